@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Korvo needs to build, run and test, skipping
+# what is already there. Runs apt-get through sudo when not root.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libmpg123-dev libcurl4-openssl-dev libsdl2-dev libsoxr-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-utils x11-apps xdotool
+  sox lame ffmpeg mpg123
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "audio/RingBuffer.h"
+
+enum class MixerLine { WaveOut = 0, Midi = 1, CdAudio = 2 };
+
+// One engine's input to the mixer. Note on threads: the engine's decoder
+// thread is the producer (write, requestFlush, waitFlushed, setActive); the
+// output's thread is the consumer (Mixer::render). The mixer owns every
+// source for its whole life, so a source never dies under the callback.
+class AudioSource {
+ public:
+  AudioSource(MixerLine line, size_t bufferFrames) : line_(line), ring_(bufferFrames) {}
+
+  MixerLine line() const { return line_; }
+  RingBuffer& ring() { return ring_; }
+
+  // While inactive the mixer leaves the buffered frames where they are
+  // (pause keeps its place).
+  void setActive(bool on) { active_.store(on, std::memory_order_release); }
+  bool active() const { return active_.load(std::memory_order_acquire); }
+
+  // Asks the consumer to drop everything buffered; waitFlushed() returns
+  // once it has (or after timeoutMs, false). The producer must not write in
+  // between, or the new frames would be dropped too.
+  void requestFlush() { flush_.store(true, std::memory_order_release); }
+  bool waitFlushed(int timeoutMs);
+
+  // Frames the mixer has taken from this source since it was made: what has
+  // been heard. Engines derive the play position from it.
+  uint64_t consumedFrames() const { return consumed_.load(std::memory_order_acquire); }
+
+  // Consumer side only.
+  size_t pull(float* frames, size_t count);
+
+ private:
+  MixerLine line_;
+  RingBuffer ring_;
+  std::atomic<bool> active_{false};
+  std::atomic<bool> flush_{false};
+  std::atomic<uint64_t> consumed_{0};
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Lock-free single-producer single-consumer ring of interleaved stereo float
+// frames. The producer is an engine's decoder thread, the consumer the audio
+// device's callback. Neither side allocates or blocks.
+class RingBuffer {
+ public:
+  static constexpr int kChannels = 2;
+
+  // Capacity is rounded up to a power of two frames.
+  explicit RingBuffer(size_t minFrames) {
+    size_t cap = 1;
+    while (cap < minFrames) cap <<= 1;
+    capacity_ = cap;
+    data_.assign(cap * kChannels, 0.0f);
+  }
+
+  size_t capacityFrames() const { return capacity_; }
+
+  // Producer side.
+  size_t freeFrames() const {
+    return capacity_ - (write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire));
+  }
+  size_t write(const float* frames, size_t count) {
+    const uint64_t w = write_.load(std::memory_order_relaxed);
+    const uint64_t r = read_.load(std::memory_order_acquire);
+    const size_t n = std::min<size_t>(count, capacity_ - size_t(w - r));
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = size_t((w + i) & (capacity_ - 1)) * kChannels;
+      data_[at] = frames[i * kChannels];
+      data_[at + 1] = frames[i * kChannels + 1];
+    }
+    write_.store(w + n, std::memory_order_release);
+    return n;
+  }
+
+  // Consumer side.
+  size_t availableFrames() const {
+    return size_t(write_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed));
+  }
+  size_t read(float* frames, size_t count) {
+    const uint64_t r = read_.load(std::memory_order_relaxed);
+    const uint64_t w = write_.load(std::memory_order_acquire);
+    const size_t n = std::min<size_t>(count, size_t(w - r));
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = size_t((r + i) & (capacity_ - 1)) * kChannels;
+      frames[i * kChannels] = data_[at];
+      frames[i * kChannels + 1] = data_[at + 1];
+    }
+    read_.store(r + n, std::memory_order_release);
+    return n;
+  }
+  // Consumer side: throws away everything buffered so far.
+  void discard() { read_.store(write_.load(std::memory_order_acquire), std::memory_order_release); }
+
+ private:
+  size_t capacity_ = 0;
+  std::vector<float> data_;
+  std::atomic<uint64_t> write_{0};
+  std::atomic<uint64_t> read_{0};
+};

@@ -1,0 +1,54 @@
+#include "audio/SdlOutput.h"
+
+#include "audio/Mixer.h"
+
+SdlOutput::~SdlOutput() { close(); }
+
+bool SdlOutput::open(Mixer* mixer, QString* error) {
+  close();
+  mixer_ = mixer;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = QString::fromUtf8(SDL_GetError());
+    return false;
+  }
+  initialised_ = true;
+  SDL_AudioSpec want{}, have{};
+  want.freq = Mixer::kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = Mixer::kChannels;
+  want.samples = 1024;
+  want.callback = &SdlOutput::callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    if (error) *error = QString::fromUtf8(SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlOutput::close() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  initialised_ = false;
+}
+
+bool SdlOutput::healthy() const {
+  // A lost device stops; we never stop ours while it is open.
+  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
+void SdlOutput::callback(void* self, Uint8* stream, int len) {
+  auto* out = static_cast<SdlOutput*>(self);
+  float* f = reinterpret_cast<float*>(stream);
+  size_t frames = size_t(len) / (sizeof(float) * Mixer::kChannels);
+  while (frames > 0) {
+    const size_t n = std::min(frames, Mixer::kMaxRenderFrames);
+    out->mixer_->render(f, n);
+    f += n * Mixer::kChannels;
+    frames -= n;
+  }
+}

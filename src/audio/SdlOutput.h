@@ -1,0 +1,21 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include "audio/AudioOutput.h"
+
+// The system's sound device through SDL (PulseAudio, PipeWire or ALSA).
+class SdlOutput : public AudioOutput {
+ public:
+  ~SdlOutput() override;
+  bool open(Mixer* mixer, QString* error) override;
+  void close() override;
+  bool healthy() const override;
+  QString name() const override { return QStringLiteral("sdl"); }
+
+ private:
+  static void callback(void* self, Uint8* stream, int len);
+  Mixer* mixer_ = nullptr;
+  SDL_AudioDeviceID device_ = 0;
+  bool initialised_ = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An INI file with the semantics of the Windows profile functions: sections
+// and keys match without regard to case, blanks around names and values are
+// ignored, the first of doubled sections or keys wins, a missing or
+// unreadable file reads as all defaults, and every write reaches the disk at
+// once. Writes replace the file atomically (temporary file, then rename), so
+// a crash never leaves half a settings file behind.
+//
+// Lines the reader cannot make sense of (garbage, bytes that are not UTF-8)
+// are kept verbatim: writing one key never damages the rest of the file.
+// Not thread-safe: each object belongs to the thread that made it.
+class IniFile {
+ public:
+  explicit IniFile(QString path);
+
+  const QString& path() const { return path_; }
+  // Re-reads the file from disk, dropping what was read before.
+  void reload();
+
+  QString readString(const QString& section, const QString& key, const QString& def) const;
+  // A value that is not a decimal integer yields def.
+  int readInteger(const QString& section, const QString& key, int def) const;
+  // Any number other than 0 is true; a value that is not a number yields def.
+  bool readBool(const QString& section, const QString& key, bool def) const;
+  bool valueExists(const QString& section, const QString& key) const;
+  bool sectionExists(const QString& section) const;
+  QStringList sections() const;
+
+  // Each returns false when the file could not be written; the value is then
+  // kept in memory all the same, so a later successful write carries it.
+  bool writeString(const QString& section, const QString& key, const QString& value);
+  bool writeInteger(const QString& section, const QString& key, int value);
+  bool writeBool(const QString& section, const QString& key, bool value);
+  bool deleteKey(const QString& section, const QString& key);
+
+  // Files larger than this are not believed to be INI files: they read as
+  // empty and are replaced whole by the next write.
+  static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+ private:
+  // Index of the line holding "[section]", or -1.
+  int findSection(const QByteArray& section) const;
+  // Index of the line holding key within the section starting at line s, or -1.
+  int findKey(int s, const QByteArray& key) const;
+  int sectionEnd(int s) const;
+  bool save() const;
+
+  QString path_;
+  std::vector<QByteArray> lines_;
+};

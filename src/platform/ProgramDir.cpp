@@ -1,0 +1,64 @@
+#include "platform/ProgramDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString cached;
+
+// A fresh per-user folder gets the skins shipped beside the executable, so
+// the player looks the same however it was installed.
+void seedSkins(const QString& from, const QString& to) {
+  const QString src = from + "/KorvoSkins";
+  if (!QFileInfo(src).isDir() || QFileInfo(to + "KorvoSkins").exists()) return;
+  QDirIterator it(src, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = to + "KorvoSkins/" + QDir(src).relativeFilePath(f);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::copy(f, target);
+  }
+}
+
+QString withSlash(QString p) {
+  if (!p.endsWith('/')) p += '/';
+  return p;
+}
+
+}  // namespace
+
+namespace ProgramDir {
+
+QString path() {
+  if (!cached.isEmpty()) return cached;
+  const QString home = qEnvironmentVariable("KORVO_HOME");
+  if (!home.isEmpty()) {
+    QDir().mkpath(home);
+    cached = withSlash(QFileInfo(home).absoluteFilePath());
+    return cached;
+  }
+  const QString exeDir = QCoreApplication::instance()
+                             ? QCoreApplication::applicationDirPath()
+                             : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+  if (QFileInfo(exeDir).isWritable()) {
+    cached = withSlash(exeDir);
+    return cached;
+  }
+  QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
+  const QString dir = withSlash(data + "/korvo");
+  QDir().mkpath(dir);
+  seedSkins(exeDir, dir);
+  cached = dir;
+  return cached;
+}
+
+QString file(const QString& name) { return path() + name; }
+
+void reset() { cached.clear(); }
+
+}  // namespace ProgramDir

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The folder that holds everything the player keeps "beside the program":
+// Korvo.ini, korvopl.m3u, songtoplay.ini, KorvoSkins/ and the instance lock.
+// KORVO_HOME when set; else the executable's folder when it is writable (a
+// build tree, a portable install); else $XDG_DATA_HOME/korvo, seeded with
+// the shipped skins. Created when missing. Always ends with "/".
+namespace ProgramDir {
+
+QString path();
+QString file(const QString& name);
+// For tests: forget the cached answer so the environment is read again.
+void reset();
+
+}  // namespace ProgramDir

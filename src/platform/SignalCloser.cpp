@@ -1,0 +1,38 @@
+#include "platform/SignalCloser.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+namespace {
+int pipeFds[2] = {-1, -1};
+
+extern "C" void onSignal(int) {
+  const char b = 1;
+  [[maybe_unused]] ssize_t r = ::write(pipeFds[1], &b, 1);
+}
+}  // namespace
+
+SignalCloser::SignalCloser(QObject* parent) : QObject(parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeFds) != 0) return;
+  notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    char buf[16];
+    while (::read(pipeFds[0], buf, sizeof buf) > 0) {
+    }
+    emit closeRequested();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+SignalCloser::~SignalCloser() {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}

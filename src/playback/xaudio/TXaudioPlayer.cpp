@@ -1,0 +1,50 @@
+#include "playback/xaudio/TXaudioPlayer.h"
+
+#include <algorithm>
+
+#include "audio/Mixer.h"
+#include "playback/xaudio/XaudioDecoder.h"
+
+TXaudioPlayer::TXaudioPlayer(Mixer& mixer, QObject* parent) : QObject(parent) {
+  // About three quarters of a second of buffer: enough to ride out a busy
+  // UI or disk, short enough that Stop and seeks feel immediate.
+  AudioSource* source = mixer.addSource(MixerLine::WaveOut, Mixer::kRate * 3 / 4);
+  decoder_ = std::make_unique<XaudioDecoder>(this, source);
+}
+
+TXaudioPlayer::~TXaudioPlayer() { decoder_.reset(); }
+
+double TXaudioPlayer::bandGainDb(int level) { return std::clamp(level, -40, 40) * 0.3; }
+
+void TXaudioPlayer::send(int command, bool newGeneration, const QString& text, unsigned a, unsigned b,
+                         const std::optional<CodecEqualizer>& eq) {
+  if (!decoder_) return;
+  if (newGeneration) ++generation_;
+  decoder_->post(XaudioDecoder::Command{command, generation_, text, a, b, eq});
+}
+
+void TXaudioPlayer::InputOpen(const QString& pathOrUrl) { send(XaudioCommand::InputOpen, true, pathOrUrl); }
+void TXaudioPlayer::Play() { send(XaudioCommand::Play, false); }
+void TXaudioPlayer::Pause() { send(XaudioCommand::Pause, false); }
+void TXaudioPlayer::Stop() { send(XaudioCommand::Stop, true); }
+void TXaudioPlayer::InputSeek(unsigned offset, unsigned range) { send(XaudioCommand::InputSeek, true, {}, offset, range); }
+void TXaudioPlayer::OutputClose() { send(XaudioCommand::OutputClose, false); }
+void TXaudioPlayer::Exit() { send(XaudioCommand::Exit, true); }
+void TXaudioPlayer::SetCodecEqualizer(const std::optional<CodecEqualizer>& levels) {
+  send(XaudioCommand::SetCodecEqualizer, false, {}, 0, 0, levels);
+}
+void TXaudioPlayer::GetCodecEqualizer() { send(XaudioCommand::GetCodecEqualizer, false); }
+
+void TXaudioPlayer::deliver(const Notification& n) {
+  if (n.generation != generation_) return;
+  switch (n.kind) {
+    case Notification::State: emit NotifyPlayerState(n.a); break;
+    case Notification::Nack: emit NotifyNack(n.a); break;
+    case Notification::Position: emit NotifyInputPosition(unsigned(n.a), unsigned(n.b)); break;
+    case Notification::Timecode: emit NotifyInputTimecode(n.a, n.b, n.c, n.d); break;
+    case Notification::Duration: emit NotifyInputDuration(unsigned(n.a)); break;
+    case Notification::StreamInfo: emit NotifyInputStreamInfo(n.a, n.b); break;
+    case Notification::Name: emit NotifyInputName(n.text); break;
+    case Notification::OutputVolume: emit NotifyOutputVolume(n.a, n.b); break;
+  }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "playback/xaudio/XaudioCommands.h"
+
+class Mixer;
+class XaudioDecoder;
+
+// The MPEG audio player: libmpg123 decoding on a thread of its own into a
+// mixer source on "Wave Out".
+//
+// Note on threads: construct, command and destroy on the UI thread.
+// Commands are queued to the decoder thread and run there in order. The
+// notifications below are emitted on the UI thread (queued from the decoder
+// thread). Each carries the generation of the command it follows; one from
+// before a later Stop, InputSeek or InputOpen is dropped, so a stale report
+// never acts on the wrong track.
+//
+// Units: positions are Offset on a Range of 400; durations in seconds; bit
+// rate in kbit/s; frequency in Hz.
+class TXaudioPlayer : public QObject, public XaudioCommands {
+  Q_OBJECT
+ public:
+  // Priority is kept for the record; the decoder thread runs at the normal
+  // priority.
+  explicit TXaudioPlayer(Mixer& mixer, QObject* parent = nullptr);
+  ~TXaudioPlayer() override;
+
+  void InputOpen(const QString& pathOrUrl) override;
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  void InputSeek(unsigned offset, unsigned range) override;
+  void OutputClose() override;
+  void Exit() override;
+  void SetCodecEqualizer(const std::optional<CodecEqualizer>& levels) override;
+  void GetCodecEqualizer() override;
+
+  int Priority = 4;
+
+  // The gain in dB that a signed band level gives: level × 0.3, so ±40
+  // (the equalizer sliders' range) is ±12 dB. Levels are clamped to ±40.
+  static double bandGainDb(int level);
+
+  static constexpr int kBands = 32;
+
+  // Used by the decoder thread to hand a notification over.
+  struct Notification {
+    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, OutputVolume } kind;
+    uint64_t generation = 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    QString text;
+  };
+  void deliver(const Notification& n);
+
+ signals:
+  void NotifyPlayerState(int State);
+  void NotifyNack(int Command);
+  void NotifyInputPosition(unsigned Offset, unsigned Range);
+  void NotifyInputTimecode(int Hours, int Minutes, int Seconds, int Fractions);
+  void NotifyInputDuration(unsigned Duration);
+  void NotifyInputStreamInfo(int BitrateKbps, int Frequency);
+  void NotifyInputName(const QString& Name);
+  void NotifyOutputVolume(int Left, int Right);
+
+ private:
+  void send(int command, bool newGeneration, const QString& text = QString(), unsigned a = 0, unsigned b = 0,
+            const std::optional<CodecEqualizer>& eq = std::nullopt);
+
+  uint64_t generation_ = 0;
+  std::unique_ptr<XaudioDecoder> decoder_;
+};

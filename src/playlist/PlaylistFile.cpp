@@ -1,0 +1,125 @@
+#include "playlist/PlaylistFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <map>
+
+#include "playlist/PlaylistModel.h"
+
+namespace {
+
+QString decode(const QByteArray& line) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = utf8.decode(line);
+  if (utf8.hasError()) s = QString::fromLatin1(line);
+  return s;
+}
+
+QString resolve(const QString& entry, const QString& baseDir) {
+  if (entry.isEmpty() || baseDir.isEmpty() || PlaylistModel::isUrl(entry) || entry.contains(QLatin1String("://")) ||
+      QDir::isAbsolutePath(entry))
+    return entry;
+  return QDir::cleanPath(baseDir + '/' + entry);
+}
+
+std::vector<QByteArray> splitLines(const QByteArray& all) {
+  std::vector<QByteArray> lines;
+  qsizetype start = 0;
+  const qsizetype n = all.size();
+  const char* d = all.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (d[i] == '\r' || d[i] == '\n') {
+      lines.push_back(all.mid(start, i - start));
+      if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < n) lines.push_back(all.mid(start));
+  return lines;
+}
+
+}  // namespace
+
+namespace PlaylistFile {
+
+bool isPlaylistExtension(const QString& path) {
+  const QString name = PlaylistModel::fileNamePart(path).toLower();
+  return name.endsWith(QLatin1String(".m3u")) || name.endsWith(QLatin1String(".pls"));
+}
+
+QStringList parse(const QByteArray& bytes, const QString& baseDir) {
+  const std::vector<QByteArray> lines = splitLines(bytes);
+  QStringList out;
+  size_t first = 0;
+  while (first < lines.size() && lines[first].trimmed().isEmpty()) ++first;
+  const bool pls = first < lines.size() && lines[first].trimmed().compare("[playlist]", Qt::CaseInsensitive) == 0;
+  if (pls) {
+    std::map<long long, QString> files;
+    for (size_t i = first + 1; i < lines.size(); ++i) {
+      const QByteArray l = lines[i].trimmed();
+      const qsizetype eq = l.indexOf('=');
+      if (eq < 5 || l.left(4).compare("File", Qt::CaseInsensitive) != 0) continue;
+      bool ok = false;
+      const long long n = l.mid(4, eq - 4).toLongLong(&ok);
+      if (!ok || files.count(n)) continue;
+      files[n] = resolve(decode(l.mid(eq + 1).trimmed()), baseDir);
+    }
+    out.reserve(qsizetype(files.size()));
+    for (auto& [n, f] : files) out << f;
+    return out;
+  }
+  out.reserve(qsizetype(lines.size()));
+  for (const QByteArray& l : lines) {
+    if (l.startsWith('#')) continue;
+    out << resolve(decode(l), baseDir);
+  }
+  return out;
+}
+
+ReadResult read(const QString& fileName) {
+  ReadResult r;
+  QFile f(fileName);
+  if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) return r;
+  const QByteArray all = f.readAll();
+  if (f.error() != QFileDevice::NoError) return r;
+  r.ok = true;
+  r.entries = parse(all, QFileInfo(fileName).absolutePath());
+  return r;
+}
+
+QByteArray format(const QStringList& entries, bool pls) {
+  QByteArray out;
+  if (pls) {
+    out += "[playlist]\r\n";
+    for (qsizetype i = 0; i < entries.size(); ++i)
+      out += "File" + QByteArray::number(i + 1) + '=' + entries[i].toUtf8() + "\r\n";
+    out += "NumberOfEntries=" + QByteArray::number(entries.size()) + "\r\n";
+    out += "Version=2\r\n";
+    return out;
+  }
+  for (const QString& e : entries) {
+    out += e.toUtf8();
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool write(const QString& fileName, const QStringList& entries, QString* error) {
+  const bool pls = fileName.endsWith(QLatin1String(".pls"), Qt::CaseInsensitive);
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  const QByteArray data = format(entries, pls);
+  if (f.write(data) != data.size() || !f.commit()) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace PlaylistFile
