@@ -22,7 +22,11 @@ QString resolve(const QString& entry, const QString& baseDir) {
   if (entry.isEmpty() || baseDir.isEmpty() || PlaylistModel::isUrl(entry) || entry.contains(QLatin1String("://")) ||
       QDir::isAbsolutePath(entry))
     return entry;
-  return QDir::cleanPath(baseDir + '/' + entry);
+  // A relative entry written on Windows ("Music\a.mp3") separates its
+  // folders with backslashes.
+  QString rel = entry;
+  if (rel.contains('\\') && !rel.contains('/')) rel.replace('\\', '/');
+  return QDir::cleanPath(baseDir + '/' + rel);
 }
 
 std::vector<QByteArray> splitLines(const QByteArray& all) {

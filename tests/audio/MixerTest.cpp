@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/Mixer.h"
+
+namespace {
+
+std::vector<float> block(size_t frames, float l, float r) {
+  std::vector<float> v(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    v[i * 2] = l;
+    v[i * 2 + 1] = r;
+  }
+  return v;
+}
+
+TEST(Mixer, FullVolumeIsBitExactAndControlsScale) {
+  Mixer m;
+  AudioSource* wave = m.addSource(MixerLine::WaveOut, 4096);
+  AudioSource* midi = m.addSource(MixerLine::Midi, 4096);
+  wave->setActive(true);
+  midi->setActive(true);
+  std::vector<float> out(64 * 2);
+
+  const auto in = block(64, 0.25f, -0.5f);
+  wave->ring().write(in.data(), 64);
+  m.render(out.data(), 64);
+  EXPECT_EQ(out[0], 0.25f);
+  EXPECT_EQ(out[1], -0.5f);
+  EXPECT_EQ(m.takeWaveOutPeak(), int(0.5f * 32767));
+  EXPECT_EQ(m.takeWaveOutPeak(), 0);
+
+  struct Case {
+    uint16_t lineL, lineR, masterL;
+    bool lineMute, masterMute;
+    float expectL, expectR;
+  } cases[] = {
+      {65535, 0, 65535, false, false, 0.25f, 0.0f},
+      {32768, 65535, 65535, false, false, 0.25f * 32768 / 65535, -0.5f},
+      {65535, 65535, 0, false, false, 0.0f, -0.5f},
+      {65535, 65535, 65535, true, false, 0.0f, 0.0f},
+      {65535, 65535, 65535, false, true, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    m.line(MixerLine::WaveOut).left = c.lineL;
+    m.line(MixerLine::WaveOut).right = c.lineR;
+    m.line(MixerLine::WaveOut).mute = c.lineMute;
+    m.master().left = c.masterL;
+    m.master().mute = c.masterMute;
+    wave->ring().write(in.data(), 64);
+    m.render(out.data(), 64);
+    EXPECT_FLOAT_EQ(out[0], c.expectL);
+    EXPECT_FLOAT_EQ(out[1], c.expectR);
+  }
+  m.line(MixerLine::WaveOut).mute = false;
+  m.master().mute = false;
+  m.master().left = 65535;
+  m.line(MixerLine::WaveOut).left = m.line(MixerLine::WaveOut).right = 65535;
+
+  // Two lines add; the MIDI line does not move the "Wave Out" peak meter.
+  m.takeWaveOutPeak();
+  const auto quiet = block(64, 0.125f, 0.125f);
+  midi->ring().write(quiet.data(), 64);
+  m.render(out.data(), 64);
+  EXPECT_FLOAT_EQ(out[0], 0.125f);
+  EXPECT_EQ(m.takeWaveOutPeak(), 0);
+}
+
+TEST(Mixer, InactiveSourcesKeepTheirPlaceAndFlushDropsEverything) {
+  Mixer m;
+  AudioSource* s = m.addSource(MixerLine::WaveOut, 1024);
+  const auto in = block(100, 0.5f, 0.5f);
+  s->ring().write(in.data(), 100);
+  std::vector<float> out(256 * 2);
+  m.render(out.data(), 256);  // paused: nothing taken
+  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_EQ(s->ring().availableFrames(), 100u);
+  EXPECT_EQ(s->consumedFrames(), 0u);
+
+  s->setActive(true);
+  m.render(out.data(), 60);
+  EXPECT_EQ(s->consumedFrames(), 60u);
+  s->requestFlush();
+  m.render(out.data(), 60);
+  EXPECT_TRUE(s->waitFlushed(0));
+  EXPECT_EQ(s->ring().availableFrames(), 0u);
+  EXPECT_EQ(out[0], 0.0f);  // the flushed frames are not heard
+  EXPECT_EQ(s->consumedFrames(), 60u);
+}
+
+TEST(Mixer, SlotsRunOutCleanly) {
+  Mixer m;
+  for (int i = 0; i < Mixer::kMaxSources; ++i) EXPECT_NE(m.addSource(MixerLine::WaveOut, 16), nullptr);
+  EXPECT_EQ(m.addSource(MixerLine::WaveOut, 16), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The whole player, as a user starts it: a fresh program directory, the
+// wav: output, headless Qt, signals and second launches.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <thread>
+
+#include "platform/IniFile.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+struct Session {
+  QTemporaryDir dir;
+  QString home = dir.filePath("home");
+  QString wav = dir.filePath("out.wav");
+
+  QProcessEnvironment env() const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("KORVO_HOME", home);
+    e.insert("KORVO_AUDIO", "wav:" + wav);
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    return e;
+  }
+  std::unique_ptr<QProcess> start(const QStringList& args) const {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(KORVO_BINARY, args);
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+  }
+  double secondsWritten() const { return double(QFileInfo(wav).size() - 44) / (44100 * 4); }
+  QString setting(const QString& key) const {
+    return IniFile(home + "/Korvo.ini").readString("Properties", key, "<absent>");
+  }
+};
+
+template <class P>
+bool waitFor(P pred, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+int terminate(QProcess& p) {
+  ::kill(pid_t(p.processId()), SIGTERM);
+  EXPECT_TRUE(p.waitForFinished(15000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  return p.exitCode();
+}
+
+// Mono mix of interleaved stereo.
+std::vector<double> mono(const std::vector<int16_t>& s) {
+  std::vector<double> m(s.size() / 2);
+  for (size_t i = 0; i < m.size(); ++i) m[i] = (double(s[i * 2]) + s[i * 2 + 1]) / 2;
+  return m;
+}
+
+std::pair<size_t, size_t> audibleRange(const std::vector<double>& m) {
+  size_t first = 0, last = m.size();
+  while (first < m.size() && std::fabs(m[first]) < 64) ++first;
+  while (last > first && std::fabs(m[last - 1]) < 64) --last;
+  return {first, last};
+}
+
+double correlation(const std::vector<double>& a, size_t ai, const std::vector<double>& b, size_t bi, size_t n) {
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ab += a[ai + i] * b[bi + i];
+    aa += a[ai + i] * a[ai + i];
+    bb += b[bi + i] * b[bi + i];
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+TEST(Player, PlaysAnMp3AsFfmpegDecodesItAndSavesItsStateOnSigterm) {
+  Session s;
+  const QString mp3 = s.dir.filePath("song.mp3"), ref = s.dir.filePath("ref.wav");
+  if (!testmedia::makeMp3(mp3, 4.0) || !testmedia::haveTool("ffmpeg")) GTEST_SKIP() << "sox, lame and ffmpeg are needed";
+  ASSERT_TRUE(testmedia::run("ffmpeg", {"-v", "quiet", "-y", "-i", mp3, "-f", "wav", "-acodec", "pcm_s16le", "-ar",
+                                        "44100", "-ac", "2", ref}));
+  auto p = s.start({mp3});
+  ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 5.5; }, 30000));
+  EXPECT_EQ(terminate(*p), 0);
+
+  const auto out = mono(testmedia::readWav(s.wav)), expect = mono(testmedia::readWav(ref));
+  const auto [o0, o1] = audibleRange(out);
+  const auto [e0, e1] = audibleRange(expect);
+  ASSERT_LT(o0, o1);
+  EXPECT_NEAR(double(o1 - o0) / 44100, double(e1 - e0) / 44100, 0.050);
+  // Align on the best lag near the first audible sample.
+  double best = -1;
+  const size_t n = std::min(o1 - o0, e1 - e0) - 600;
+  for (int lag = -256; lag <= 256; ++lag) {
+    const long oi = long(o0) + lag;
+    if (oi < 0 || size_t(oi) + n > out.size()) continue;
+    best = std::max(best, correlation(out, size_t(oi), expect, e0, n));
+  }
+  EXPECT_GT(best, 0.99);
+
+  EXPECT_EQ(s.setting("LastStream"), mp3);
+  for (const char* key : {"m3u", "X", "Y", "Playlist", "OnTop", "Rep", "Shuf", "StopAtEOF", "Vis", "PlayerMode",
+                          "EQEnabled", "TimeCode", "FadeSpeed", "FadeMode", "OpenDir", "SaveDir", "CheckDefault"})
+    EXPECT_NE(s.setting(key), "<absent>") << key;
+  EXPECT_EQ(s.setting("PlayerMode"), "Main_Menu");
+  EXPECT_EQ(s.setting("m3u"), "");
+}
+
+TEST(Player, ASecondLaunchHandsItsFileToTheFirst) {
+  Session s;
+  const QString a = s.dir.filePath("a.mp3"), b = s.dir.filePath("b.mp3");
+  if (!testmedia::makeMp3(a, 30.0) || !testmedia::makeMp3(b, 3.0)) GTEST_SKIP() << "sox and lame are needed";
+  auto first = s.start({a});
+  ASSERT_TRUE(waitFor([&] { return s.setting("LastStream") == a && s.secondsWritten() > 0.5; }, 20000));
+
+  QElapsedTimer t;
+  t.start();
+  auto second = s.start({b});
+  ASSERT_TRUE(second->waitForFinished(5000));
+  EXPECT_LT(t.elapsed(), 2000);
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == b; }, 5000));
+  EXPECT_FALSE(QFileInfo::exists(s.home + "/songtoplay.ini"));
+
+  // A launch without an argument just ends.
+  auto bare = s.start({});
+  ASSERT_TRUE(bare->waitForFinished(5000));
+  EXPECT_EQ(bare->exitCode(), 0);
+
+  // With the first instance hung, a later launch still ends in time.
+  ::kill(pid_t(first->processId()), SIGSTOP);
+  t.restart();
+  auto third = s.start({a});
+  EXPECT_TRUE(third->waitForFinished(8000));
+  EXPECT_LT(t.elapsed(), 5000);
+  ::kill(pid_t(first->processId()), SIGCONT);
+  EXPECT_EQ(terminate(*first), 0);
+}
+
+TEST(Player, APlaylistArgumentPlaysEveryItemInOrderAndWraps) {
+  Session s;
+  QStringList items;
+  for (const char* n : {"one.mp3", "two.mp3", "three.mp3"}) {
+    items << s.dir.filePath(n);
+    if (!testmedia::makeMp3(items.last(), 1.2)) GTEST_SKIP() << "sox and lame are needed";
+  }
+  const QString list = s.dir.filePath("list.m3u");
+  // Relative entries resolve against the list's folder.
+  testmedia::writeFile(list, "#EXTM3U\r\none.mp3\r\ntwo.mp3\r\nthree.mp3\r\n");
+  auto p = s.start({list});
+  QStringList order;
+  waitFor([&] {
+    const QString now = s.setting("LastStream");
+    if (now != "<absent>" && (order.isEmpty() || order.last() != now)) order << now;
+    return order.size() >= 4;
+  }, 30000);
+  EXPECT_EQ(order, items + QStringList({items.first()}));
+  EXPECT_EQ(terminate(*p), 0);
+  // The list became the default list and was saved at close.
+  EXPECT_EQ(s.setting("m3u"), "korvopl.m3u");
+  EXPECT_EQ(testmedia::readFile(s.home + "/korvopl.m3u"), (items.join("\r\n") + "\r\n").toUtf8());
+}
+
+TEST(Player, BadInputNeverCrashesIt) {
+  Session s;
+  QDir().mkpath(s.home);
+  QByteArray garbage(64 * 1024, '\0');
+  for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 131 + 7) & 0xFF);
+  testmedia::writeFile(s.home + "/Korvo.ini", garbage + "\n[Properties]\nFadeSpeed=abc\nm3u=gone.m3u\n[Properties]\n");
+  const QString bad = s.dir.filePath("bad.mp3");
+  testmedia::writeFile(bad, QByteArray("not audio\n").repeated(1000));
+  auto p = s.start({bad});
+  ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 1.0; }, 20000));
+  EXPECT_EQ(p->state(), QProcess::Running);
+  EXPECT_EQ(terminate(*p), 0);
+  EXPECT_EQ(s.setting("FadeSpeed"), "25");
+  EXPECT_EQ(s.setting("m3u"), "gone.m3u");
+}
+
+}  // namespace

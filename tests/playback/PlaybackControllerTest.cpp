@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "support/Rig.h"
+
+namespace {
+
+QStringList stopCommands() { return {"Stop", "Stop", "OutputClose", "OutputClose"}; }
+
+TEST(PlaybackController, PlayPathStartsAnMpegItem) {
+  Rig r;
+  const QString a = r.file("Music/a.mp3");
+  r.view.seekPos = 123;
+  r.controller.PlayPath(a);
+  EXPECT_EQ(r.xaudio.log, stopCommands() + QStringList({"InputOpen " + a, "Play"}));
+  EXPECT_EQ(r.view.seekMax, 400);
+  EXPECT_EQ(r.view.seekPos, 0);
+  EXPECT_EQ(r.view.kbps, "0");
+  EXPECT_EQ(r.view.title, "a.mp3");
+  EXPECT_EQ(r.view.trackName, "a.mp3");
+  EXPECT_EQ(r.view.mixerLine, "MPEG");
+  EXPECT_EQ(r.state.EngineKind, "MPEG");
+  EXPECT_EQ(r.state.CurrentExt, ".mp3");
+  EXPECT_TRUE(r.state.IsPlaying);
+  EXPECT_EQ(IniFile(r.home + "Korvo.ini").readString("Properties", "LastStream", ""), a);
+}
+
+TEST(PlaybackController, PlayPathRefusalsAndUnknownKinds) {
+  struct Case {
+    const char* name;
+    QString path;
+    bool create;
+    QString title;
+    QString engineAfter;
+    bool lastStreamWritten;
+    bool opens;
+  } cases[] = {
+      {"missing file", "/no/such.mp3", false, "File Does Not Exist: /no/such.mp3", "MPEG", false, false},
+      {"empty path", "", false, "File Does Not Exist: ", "MPEG", false, false},
+      {"unknown extension", "tune.ogg", true, "tune.ogg", "MPEG", true, false},
+      {"an engine not built in yet", "tune.vqf", true, "tune.vqf", "MPEG", true, false},
+      {"capital URL", "HTTP://Radio/Live", false, "HTTP://Radio/Live", "MPEG", true, true},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.state.EngineKind = "MPEG";
+    const QString path = c.create ? r.file(c.path) : c.path;
+    r.controller.PlayPath(path);
+    EXPECT_EQ(r.view.title, c.title) << c.name;
+    EXPECT_EQ(r.state.EngineKind, c.engineAfter) << c.name;
+    EXPECT_EQ(IniFile(r.home + "Korvo.ini").valueExists("Properties", "LastStream"), c.lastStreamWritten) << c.name;
+    EXPECT_EQ(!r.opened().isEmpty(), c.opens) << c.name;
+    EXPECT_EQ(r.xaudio.log.mid(0, 4), stopCommands()) << c.name;  // the previous engine always stops
+  }
+}
+
+TEST(PlaybackController, NavigationWrapsAndShuffles) {
+  struct Case {
+    int count, index;
+    bool next;
+    int expected;
+  } cases[] = {
+      {3, 0, true, 1}, {3, 2, true, 0}, {3, -1, true, 0}, {3, 1, false, 0},
+      {3, 0, false, 2}, {3, -1, false, 2}, {1, 0, true, 0}, {1, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    QStringList files;
+    for (int i = 0; i < c.count; ++i) files << r.file(QString("t%1.mp3").arg(i));
+    r.adder.AddMediaOpenDialog(files, false);
+    r.playlist.setNavigationIndex(c.index);
+    c.next ? r.controller.btnNextClick() : r.controller.btnPrevClick();
+    EXPECT_EQ(r.playlist.NavigationIndex(), c.expected) << c.count << " " << c.index << " " << c.next;
+    EXPECT_EQ(r.state.CurrentPath, files[c.expected]);
+    EXPECT_EQ(r.playlist.selectedIndex(), c.expected);
+    EXPECT_EQ(r.opened().last(), "InputOpen " + files[c.expected]);
+  }
+
+  Rig r;
+  QStringList files;
+  for (int i = 0; i < 3; ++i) files << r.file(QString("s%1.mp3").arg(i));
+  r.adder.AddMediaOpenDialog(files, false);
+  r.state.ShuffleOn = true;
+  QSet<int> seen;
+  for (int i = 0; i < 60; ++i) {
+    i % 2 ? r.controller.btnNextClick() : r.controller.btnPrevClick();
+    seen.insert(r.playlist.NavigationIndex());
+  }
+  EXPECT_EQ(seen, QSet<int>({0, 1, 2}));
+}
+
+TEST(PlaybackController, PauseStopAndPlay) {
+  Rig r;
+  const QString a = r.file("a.mp3");
+  r.state.CurrentPath = a;
+  r.controller.btnPlayClick();
+  EXPECT_EQ(r.opened(), QStringList({"InputOpen " + a}));
+  r.xaudio.log.clear();
+
+  r.controller.btnPauseClick();
+  EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}));
+  EXPECT_TRUE(r.state.IsPaused);
+  EXPECT_FALSE(r.state.IsPlaying);
+  r.controller.btnPlayClick();  // resumes, does not reopen
+  EXPECT_EQ(r.xaudio.log, QStringList({"Pause", "Play"}));
+  EXPECT_FALSE(r.state.IsPaused);
+
+  r.controller.btnPauseClick();
+  r.controller.btnPauseClick();  // a second pause resumes
+  EXPECT_EQ(r.xaudio.log.mid(2), QStringList({"Pause", "Play"}));
+
+  r.xaudio.log.clear();
+  r.controller.btnPauseClick();
+  r.controller.btnStopClick();  // stop keeps IsPaused, so Play resumes the stopped engine
+  EXPECT_TRUE(r.state.IsPaused);
+  r.controller.btnPlayClick();
+  EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}) + stopCommands() + QStringList({"Play"}));
+
+  r.state.EngineKind = "MODPLAYER";  // modules cannot pause
+  r.state.IsPlaying = true;
+  r.xaudio.log.clear();
+  r.controller.btnPauseClick();
+  EXPECT_FALSE(r.state.IsPaused);
+  EXPECT_FALSE(r.state.IsPlaying);
+  EXPECT_TRUE(r.xaudio.log.isEmpty());
+}
+
+TEST(PlaybackController, EndOfTrackPolicy) {
+  struct Case {
+    bool stopAtEnd, repeat;
+    QStringList expected;
+  } cases[] = {
+      {true, true, stopCommands()},
+      {false, true, {"Stop", "Play"}},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.state.StopAtEOF = c.stopAtEnd;
+    r.state.RepeatOn = c.repeat;
+    r.controller.XaudioPlayerNotifyPlayerState(3);
+    EXPECT_EQ(r.xaudio.log, c.expected);
+  }
+  Rig r;
+  const QString a = r.file("a.mp3"), b = r.file("b.mp3");
+  r.adder.AddMediaOpenDialog({a, b}, false);
+  r.playlist.setNavigationIndex(1);
+  r.controller.TrackFinished();  // the list wraps
+  EXPECT_EQ(r.opened().last(), "InputOpen " + a);
+
+  r.xaudio.log.clear();
+  r.controller.XaudioPlayerNotifyPlayerState(0);  // stopped: rewind for the next Play
+  r.controller.XaudioPlayerNotifyPlayerState(1);
+  EXPECT_EQ(r.xaudio.log, QStringList({"InputSeek 0 1"}));
+}
+
+TEST(PlaybackController, RefusalsShowWhyAndStop) {
+  struct Case {
+    int command;
+    QString lastStream;
+    QString shown;
+    bool stops;
+  } cases[] = {
+      {7, "/a.mp3", "Cannot Open Input", true},
+      {3, "/a.mp3", "Cannot Play Stream", true},
+      {7, "", "Korvo Multimedia Player", true},
+      {4, "/a.mp3", "before", false},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    if (!c.lastStream.isEmpty()) r.settings.writeString("Properties", "LastStream", c.lastStream);
+    r.view.trackName = "before";
+    r.controller.XaudioPlayerNotifyNack(c.command);
+    EXPECT_EQ(r.view.trackName, c.shown) << c.command;
+    EXPECT_EQ(r.xaudio.log, c.stops ? QStringList({"Stop"}) : QStringList()) << c.command;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "playback/SongPosition.h"
+#include "support/Rig.h"
+
+namespace {
+
+struct PositionRig : Rig {
+  SongPosition position{state, view, xaudio, controller};
+};
+
+TEST(SongPosition, TimeTexts) {
+  struct Case {
+    unsigned duration;
+    int h, m, s;
+    const char* elapsed;
+    const char* remaining;
+  } cases[] = {
+      {180, 0, 1, 5, " 00:01:05", "-00:01:55"},
+      {3725, 0, 0, 0, " 00:00:00", "-01:02:05"},
+      {4000, 1, 6, 40, " 01:06:40", "-00:00:00"},
+      {10, 0, 0, 30, " 00:00:30", "-00:00:00"},  // past the end: nothing left, not wrapped digits
+      {0, 0, 0, 1, " 00:00:01", "-00:00:00"},
+  };
+  for (const Case& c : cases) {
+    PositionRig r;
+    r.position.XaudioPlayerNotifyInputDuration(c.duration);
+    r.position.XaudioPlayerNotifyInputTimecode(c.h, c.m, c.s);
+    EXPECT_EQ(r.position.elapsedText(), c.elapsed);
+    EXPECT_EQ(r.position.remainingText(), c.remaining);
+    EXPECT_EQ(r.view.timeCode, c.elapsed);
+  }
+}
+
+TEST(SongPosition, ToggleAndInputName) {
+  PositionRig r;
+  r.position.setTimeMode("Remaining");
+  r.position.XaudioPlayerNotifyInputDuration(180);
+  r.position.XaudioPlayerNotifyInputTimecode(0, 1, 5);
+  EXPECT_EQ(r.view.timeCode, "-00:01:55");
+  r.position.TimeCodeMouseUp();
+  EXPECT_EQ(r.view.timeCode, " 00:01:05");
+  EXPECT_EQ(r.position.timeMode(), "Elapsed");
+  r.position.TimeCodeMouseUp();
+  EXPECT_EQ(r.view.timeCode, "-00:01:55");
+
+  // A new input: the caption resets and the remaining text is seeded with
+  // the previous total until the new duration arrives.
+  r.position.XaudioPlayerNotifyInputName();
+  EXPECT_EQ(r.view.timeCode, "-00:00:00");
+  EXPECT_EQ(r.position.remainingText(), "-00:03:00");
+  r.position.setTimeMode("Sideways");
+  EXPECT_EQ(r.position.timeMode(), "Elapsed");
+}
+
+TEST(SongPosition, SeekBarRelease) {
+  PositionRig r;
+  r.state.EngineKind = "MPEG";
+  r.view.seekMax = 400;
+  r.view.seekPos = 100;
+  r.position.BarSeekHorzStopTracking();
+  EXPECT_EQ(r.xaudio.log, QStringList({"InputSeek 100 400"}));
+
+  r.xaudio.log.clear();
+  r.state.StopAtEOF = true;
+  r.view.seekPos = 400;  // released at the very end: the track is finished
+  r.position.BarSeekHorzStopTracking();
+  EXPECT_EQ(r.view.seekPos, 0);
+  EXPECT_EQ(r.xaudio.log, QStringList({"Stop", "Stop", "OutputClose", "OutputClose"}));
+
+  r.state.EngineKind = "VQF";
+  r.view.seekPos = 50;
+  r.position.BarSeekHorzStopTracking();
+  EXPECT_EQ(r.view.seekPos, 0);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "audio/Mixer.h"
+#include "playback/xaudio/TXaudioPlayer.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+// A real player on a mixer that a pump thread drains faster than real
+// time, so whole files play in a fraction of their length.
+struct PlayerRig {
+  QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+  Mixer mixer;
+  std::atomic<bool> pumping{true};
+  std::atomic<uint64_t> heard{0};
+  std::atomic<double> energy{0};
+  std::thread pump;
+  std::unique_ptr<TXaudioPlayer> player = std::make_unique<TXaudioPlayer>(mixer);
+  QStringList events;
+  QList<unsigned> positions;
+  unsigned duration = 0;
+  int kbps = 0, hz = 0;
+
+  // speed: how many times faster than real time the mixer is drained.
+  explicit PlayerRig(int speed = 4) {
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyPlayerState, [this](int s) { events << QString("state %1").arg(s); });
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyNack, [this](int c) { events << QString("nack %1").arg(c); });
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyInputName, [this](const QString& n) { events << "name " + n; });
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyInputDuration, [this](unsigned d) { duration = d; events << "duration"; });
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyInputStreamInfo, [this](int k, int h) { kbps = k; hz = h; });
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyInputPosition, [this](unsigned o, unsigned r) {
+      positions << o;
+      EXPECT_EQ(r, 400u);
+    });
+    QObject::connect(player.get(), &TXaudioPlayer::NotifyInputTimecode, [this](int h, int m, int s, int) {
+      events << QString::asprintf("time %02d:%02d:%02d", h, m, s);
+    });
+    pump = std::thread([this, speed] {
+      std::vector<float> buf(Mixer::kMaxRenderFrames * 2);
+      while (pumping) {
+        const size_t n = std::min<size_t>(Mixer::kMaxRenderFrames, size_t(88 * speed));
+        mixer.render(buf.data(), n);
+        double e = 0;
+        for (size_t i = 0; i < n * 2; ++i) e += double(buf[i]) * buf[i];
+        energy = energy + e;
+        heard += n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~PlayerRig() {
+    player.reset();
+    pumping = false;
+    pump.join();
+  }
+  // Runs the event loop until pred holds or timeoutMs passes.
+  template <class P>
+  bool waitFor(P pred, int timeoutMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+      if (t.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  bool saw(const QString& e) const { return events.contains(e); }
+};
+
+TEST(TXaudioPlayer, PlaysAFileToItsEnd) {
+  QTemporaryDir dir;
+  const QString mp3 = dir.filePath("sweep.mp3");
+  if (!testmedia::makeMp3(mp3, 3.0)) GTEST_SKIP() << "sox and lame are needed";
+  PlayerRig r;
+  r.player->InputOpen(mp3);
+  r.player->Play();
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3"); }));
+  // Reports in the order the controller relies on.
+  const int name = r.events.indexOf("name " + mp3), duration = r.events.indexOf("duration");
+  EXPECT_GE(name, 0);
+  EXPECT_LT(name, duration);
+  EXPECT_EQ(r.duration, 3u);
+  EXPECT_EQ(r.kbps, 128);
+  EXPECT_EQ(r.hz, 44100);
+  EXPECT_TRUE(r.saw("time 00:00:00"));
+  EXPECT_TRUE(r.saw("time 00:00:02"));
+  ASSERT_FALSE(r.positions.isEmpty());
+  EXPECT_EQ(r.positions.last(), 400u);
+  EXPECT_TRUE(std::is_sorted(r.positions.begin(), r.positions.end()));
+  EXPECT_GT(r.energy.load(), 0.0);
+}
+
+TEST(TXaudioPlayer, DurationWithAndWithoutXingHeader) {
+  QTemporaryDir dir;
+  const QString cbr = dir.filePath("noxing.mp3"), vbr = dir.filePath("vbr.mp3"), mono = dir.filePath("mono.mp3");
+  if (!testmedia::makeMp3(cbr, 5.0, 44100, 2, "-t") || !testmedia::makeMp3(vbr, 7.0, 44100, 2, "-V 4") ||
+      !testmedia::makeMp3(mono, 4.0, 22050, 1))
+    GTEST_SKIP() << "sox and lame are needed";
+  struct Case {
+    QString file;
+    unsigned seconds;
+    int hz;
+  } cases[] = {{cbr, 5, 44100}, {vbr, 7, 44100}, {mono, 4, 22050}};
+  for (const Case& c : cases) {
+    PlayerRig r;
+    r.player->InputOpen(c.file);
+    ASSERT_TRUE(r.waitFor([&] { return r.saw("duration"); }));
+    EXPECT_EQ(r.duration, c.seconds) << c.file.toStdString();
+    r.waitFor([&] { return r.hz != 0; }, 2000);
+    EXPECT_EQ(r.hz, c.hz);
+  }
+}
+
+TEST(TXaudioPlayer, RefusesWhatItCannotOpen) {
+  QTemporaryDir dir;
+  testmedia::writeFile(dir.filePath("empty.mp3"), "");
+  testmedia::writeFile(dir.filePath("text.mp3"), QByteArray("This is not MPEG audio at all.\n").repeated(2000));
+  QDir().mkpath(dir.filePath("folder.mp3"));
+  for (const QString& f : {dir.filePath("empty.mp3"), dir.filePath("text.mp3"), dir.filePath("folder.mp3"),
+                           dir.filePath("missing.mp3"), QString("http://127.0.0.1:9/stream")}) {
+    PlayerRig r;
+    r.player->InputOpen(f);
+    r.player->Play();
+    ASSERT_TRUE(r.waitFor([&] { return r.saw("nack 3"); })) << f.toStdString();
+    EXPECT_EQ(r.events.first(), "nack 7") << f.toStdString();
+  }
+}
+
+TEST(TXaudioPlayer, StopRewindsAndKeepsTheInputOpen) {
+  QTemporaryDir dir;
+  const QString mp3 = dir.filePath("s.mp3");
+  if (!testmedia::makeMp3(mp3, 20.0)) GTEST_SKIP() << "sox and lame are needed";
+  PlayerRig r(2);
+  r.player->InputOpen(mp3);
+  r.player->Play();
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("time 00:00:02"); }));
+  r.player->Stop();
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("state 0"); }));
+  r.events.clear();
+  r.player->Play();  // no InputOpen: the input stayed open, from the start
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("time 00:00:01"); }));
+  EXPECT_EQ(r.events.filter("time").first(), "time 00:00:00");
+  EXPECT_FALSE(r.saw("nack 3"));
+
+  // A seek to the middle reports from there, dropping the old positions.
+  r.positions.clear();
+  r.player->InputSeek(200, 400);
+  ASSERT_TRUE(r.waitFor([&] { return !r.positions.isEmpty(); }));
+  EXPECT_NEAR(double(r.positions.first()), 200.0, 2.0);
+
+  // Pause holds the position.
+  r.player->Pause();
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("state 2"); }));
+  r.positions.clear();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(r.positions.isEmpty());
+}
+
+TEST(TXaudioPlayer, FixturesAndBrokenFiles) {
+  const char* names[] = {"id3v1.mp3", "mp1Layer1.mp1", "mp1Layer2.mp1", "mp2Layer1.mp2", "mp2Layer2.mp2",
+                         "garbage_before_header.mp3", "truncated_frame.mp3", "different_bitrates_modes.mp3"};
+  for (const char* n : names) {
+    const QString f = testmedia::fixture(n);
+    if (f.isEmpty()) GTEST_SKIP() << "../shared/fixtures is not here";
+    PlayerRig r(50);
+    r.player->InputOpen(f);
+    r.player->Play();
+    ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3") || r.saw("nack 7"); }, 30000)) << n;
+    EXPECT_TRUE(r.saw("state 3")) << n << " " << r.events.join(", ").toStdString();
+  }
+  // A file cut off in the middle of a frame ends as the end of the input.
+  QTemporaryDir dir;
+  const QString mp3 = dir.filePath("whole.mp3");
+  if (!testmedia::makeMp3(mp3, 4.0)) GTEST_SKIP() << "sox and lame are needed";
+  const QByteArray whole = testmedia::readFile(mp3);
+  testmedia::writeFile(dir.filePath("cut.mp3"), whole.left(whole.size() / 2 + 77));
+  PlayerRig r(50);
+  r.player->InputOpen(dir.filePath("cut.mp3"));
+  r.player->Play();
+  EXPECT_TRUE(r.waitFor([&] { return r.saw("state 3"); }));
+}
+
+TEST(TXaudioPlayer, EqualizerLevelsAreAudible) {
+  EXPECT_DOUBLE_EQ(TXaudioPlayer::bandGainDb(40), 12.0);
+  EXPECT_DOUBLE_EQ(TXaudioPlayer::bandGainDb(-40), -12.0);
+  EXPECT_DOUBLE_EQ(TXaudioPlayer::bandGainDb(0), 0.0);
+  EXPECT_DOUBLE_EQ(TXaudioPlayer::bandGainDb(127), 12.0);
+
+  QTemporaryDir dir;
+  const QString mp3 = dir.filePath("eq.mp3");
+  if (!testmedia::makeMp3(mp3, 2.0)) GTEST_SKIP() << "sox and lame are needed";
+  double energies[3] = {};
+  const int levels[3] = {0, -40, 40};
+  for (int i = 0; i < 3; ++i) {
+    PlayerRig r(50);
+    if (levels[i] != 0) {
+      CodecEqualizer eq;
+      eq.fill(int8_t(levels[i]));
+      r.player->SetCodecEqualizer(eq);
+    }
+    r.player->InputOpen(mp3);
+    r.player->Play();
+    ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3"); }));
+    energies[i] = r.energy;
+  }
+  // -12 dB is a sixteenth of the power, +12 dB sixteen times (give or
+  // take clipping and the band edges).
+  EXPECT_LT(energies[1], energies[0] / 8);
+  EXPECT_GT(energies[2], energies[0] * 4);
+}
+
+}  // namespace

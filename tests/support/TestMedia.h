@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "playback/PlayerView.h"
+#include "playback/xaudio/XaudioCommands.h"
+
+namespace testmedia {
+
+// Makes an MP3 of a test signal (a sweep, so alignment is unambiguous)
+// with sox and lame. Returns false when those tools are missing.
+bool makeMp3(const QString& path, double seconds, int rate = 44100, int channels = 2,
+             const QString& extraLameArgs = QString());
+bool run(const QString& program, const QStringList& args, int timeoutMs = 60000);
+bool haveTool(const QString& name);
+QString fixture(const QString& name);  // empty when ../shared is absent
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Decoded 16-bit stereo samples of a WAV file (data chunk only).
+std::vector<int16_t> readWav(const QString& path, int* rate = nullptr, int* channels = nullptr);
+
+}  // namespace testmedia
+
+#define SKIP_WITHOUT_FIXTURE(var, name)                                           \
+  const QString var = testmedia::fixture(name);                                   \
+  if (var.isEmpty()) GTEST_SKIP() << "../shared/fixtures/" name " is not here"
+
+// Records every command, one string each, in the order sent.
+class FakeXaudio : public XaudioCommands {
+ public:
+  QStringList log;
+  void InputOpen(const QString& p) override { log << "InputOpen " + p; }
+  void Play() override { log << "Play"; }
+  void Pause() override { log << "Pause"; }
+  void Stop() override { log << "Stop"; }
+  void InputSeek(unsigned o, unsigned r) override { log << QString("InputSeek %1 %2").arg(o).arg(r); }
+  void OutputClose() override { log << "OutputClose"; }
+  void Exit() override { log << "Exit"; }
+  void SetCodecEqualizer(const std::optional<CodecEqualizer>& l) override { log << (l ? "EQ on" : "EQ off"); }
+  void GetCodecEqualizer() override { log << "GetEQ"; }
+};
+
+// Keeps what the logic shows.
+class FakeView : public PlayerView {
+ public:
+  QString title, trackName, kbps, khz, timeCode, mixerLine;
+  int seekMax = 0, seekPos = 0, analyserRepaints = 0;
+  void setApplicationTitle(const QString& t) override { title = t; }
+  void ShowTrackName(const QString& t) override { trackName = t; }
+  void setSeekMaximum(int m) override { seekMax = m; }
+  void setSeekPosition(int v) override { seekPos = v; }
+  int seekPosition() const override { return seekPos; }
+  int seekMaximum() const override { return seekMax; }
+  void setStreamInfo(const QString& k, const QString& h) override { kbps = k; khz = h; }
+  void setTimeCodeCaption(const QString& c) override { timeCode = c; }
+  void repaintAnalyser() override { ++analyserRepaints; }
+  void SelectMixerLine(const QString& k) override { mixerLine = k; }
+};
+
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
