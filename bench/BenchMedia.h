@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "playback/PlayerView.h"
+
+namespace benchmedia {
+// A cached MP3 of a test sweep in the system's temporary folder; made with
+// sox and lame on first use. Empty when they are missing.
+QString mp3(double seconds);
+// Runs a program and returns its wall time in seconds, or -1.
+double timeProcess(const QString& program, const QStringList& args);
+}  // namespace benchmedia
+
+class NullView : public PlayerView {
+ public:
+  void setApplicationTitle(const QString&) override {}
+  void ShowTrackName(const QString&) override {}
+  void setSeekMaximum(int) override {}
+  void setSeekPosition(int) override {}
+  int seekPosition() const override { return 0; }
+  int seekMaximum() const override { return 0; }
+  void setStreamInfo(const QString&, const QString&) override {}
+  void setTimeCodeCaption(const QString&) override {}
+  void repaintAnalyser() override {}
+  void SelectMixerLine(const QString&) override {}
+};

@@ -1,0 +1,54 @@
+// The CPU the whole player uses while it plays an MP3 in real time: the
+// korvo binary, headless, with the null output (paced like a sound card),
+// measured from /proc over a stretch of playback.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <thread>
+
+#include "BenchMedia.h"
+
+namespace {
+
+double cpuSeconds(qint64 pid) {
+  QFile f(QString("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray s = f.readAll();
+  const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+  // utime and stime are fields 14 and 15 of the whole line.
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+void BM_PlayerCpuWhilePlaying(benchmark::State& state) {
+  const QString file = benchmedia::mp3(120);
+  if (file.isEmpty()) return state.SkipWithError("sox and lame are needed");
+  constexpr int kMeasureSeconds = 30;
+  double percent = 0;
+  for (auto _ : state) {
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVO_HOME", home.path());
+    env.insert("KORVO_AUDIO", "null");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(KORVO_BINARY, {file});
+    p.waitForStarted();
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up is not playback
+    const double before = cpuSeconds(p.processId());
+    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+    const double after = cpuSeconds(p.processId());
+    ::kill(pid_t(p.processId()), SIGTERM);
+    p.waitForFinished(10000);
+    percent = 100.0 * (after - before) / kMeasureSeconds;
+    state.SetIterationTime(kMeasureSeconds);
+  }
+  state.counters["cpu_percent_of_one_core"] = percent;
+}
+BENCHMARK(BM_PlayerCpuWhilePlaying)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace

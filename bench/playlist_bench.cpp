@@ -1,0 +1,52 @@
+// Loading a 100 000-entry playlist and adding a folder of 10 000 files.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "BenchMedia.h"
+#include "playback/PlayerState.h"
+#include "playlist/PlaylistController.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/PlaylistModel.h"
+
+namespace {
+
+void BM_LoadPlaylist100k(benchmark::State& state) {
+  QTemporaryDir dir;
+  QStringList entries;
+  for (int i = 0; i < 100000; ++i) entries << QString("/home/user/Music/Artist %1/Album/%2 - Track.mp3").arg(i / 12).arg(i);
+  PlaylistFile::write(dir.filePath("big.m3u"), entries, nullptr);
+  NullView view;
+  for (auto _ : state) {
+    PlayerState s;
+    PlaylistModel model;
+    PlaylistController c(s, model, view, dir.path() + "/");
+    s.PlaylistFile = dir.filePath("big.m3u");
+    c.AddMediaPlaylist(false);
+    if (model.count() != 100000) return state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK(BM_LoadPlaylist100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AddFolder10k(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("music");
+  QDir().mkpath(folder);
+  for (int i = 0; i < 10000; ++i) {
+    QFile f(folder + QString("/%1 track.%2").arg(i).arg(i % 10 == 0 ? "txt" : "mp3"));
+    f.open(QIODevice::WriteOnly);
+  }
+  NullView view;
+  for (auto _ : state) {
+    PlayerState s;
+    PlaylistModel model;
+    PlaylistController c(s, model, view, dir.path() + "/");
+    c.AddMediaDirectory(folder, false);
+    if (model.count() != 9000) return state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK(BM_AddFolder10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
