@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <pthread.h>
+
 #include "audio/Mixer.h"
 
 namespace {
@@ -72,6 +74,7 @@ void PacedOutput::writeHeader() {
 }
 
 void PacedOutput::run() {
+  pthread_setname_np(pthread_self(), "korvo-output");
   std::vector<float> mix(kBlockFrames * Mixer::kChannels);
   std::vector<int16_t> pcm(kBlockFrames * Mixer::kChannels);
   using clock = std::chrono::steady_clock;

@@ -21,7 +21,9 @@ class PacedOutput : public AudioOutput {
   void close() override;
   QString name() const override;
 
-  static constexpr int kBlockFrames = 441;  // 10 ms
+  // 50 ms: what a sound server asks for at a time; fewer wake-ups cost
+  // less CPU than smaller blocks would.
+  static constexpr int kBlockFrames = 2205;
 
  private:
   void run();

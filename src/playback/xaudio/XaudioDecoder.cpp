@@ -1,5 +1,7 @@
 #include "playback/xaudio/XaudioDecoder.h"
 
+#include <pthread.h>
+
 #include "audio/AudioSource.h"
 #include "audio/Mixer.h"
 
@@ -37,10 +39,11 @@ std::chrono::milliseconds XaudioDecoder::idleWait() const {
   const size_t buffered = source_->ring().availableFrames();
   const size_t half = source_->ring().capacityFrames() / 2;
   const long ms = buffered > half ? long((buffered - half) * 1000 / Mixer::kRate) : 0;
-  return std::chrono::milliseconds(std::clamp<long>(ms, 2, 100));
+  return std::chrono::milliseconds(std::clamp<long>(ms, 2, 150));
 }
 
 void XaudioDecoder::run() {
+  pthread_setname_np(pthread_self(), "korvo-mpeg");
   std::vector<Command> batch;
   for (;;) {
     {
