@@ -83,7 +83,7 @@ class TFormMain : public QWidget, public PlayerView {
   std::unique_ptr<SongPosition> position_;
 
   QLabel* trackName_ = nullptr;
-  QLabel* timeCode_ = nullptr;
+  QPushButton* timeCode_ = nullptr;
   QLabel* kbps_ = nullptr;
   QLabel* khz_ = nullptr;
   QSlider* barSeekHorz_ = nullptr;
