@@ -28,9 +28,9 @@ struct Session {
     e.insert("QT_QPA_PLATFORM", "offscreen");
     return e;
   }
-  std::unique_ptr<QProcess> start(const QStringList& args) const {
+  std::unique_ptr<QProcess> start(const QStringList& args, QProcessEnvironment e = {}) const {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env());
+    p->setProcessEnvironment(e.isEmpty() ? env() : e);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(KORVO_BINARY, args);
     EXPECT_TRUE(p->waitForStarted());
@@ -186,6 +186,25 @@ TEST(Player, BadInputNeverCrashesIt) {
   EXPECT_EQ(terminate(*p), 0);
   EXPECT_EQ(s.setting("FadeSpeed"), "25");
   EXPECT_EQ(s.setting("m3u"), "gone.m3u");
+}
+
+TEST(Player, ASoundDeviceThatCannotOpenFallsBackToSilence) {
+  Session s;
+  QProcessEnvironment e = s.env();
+  e.insert("KORVO_AUDIO", "sdl");
+  e.insert("SDL_AUDIODRIVER", "no-such-driver");
+  auto p = std::make_unique<QProcess>();
+  p->setProcessEnvironment(e);
+  p->start(KORVO_BINARY, {});
+  ASSERT_TRUE(p->waitForStarted());
+  QByteArray err;
+  EXPECT_TRUE(waitFor([&] {
+    p->waitForReadyRead(50);
+    err += p->readAllStandardError();
+    return err.contains("playing silently");
+  }, 15000)) << err.toStdString();
+  EXPECT_EQ(p->state(), QProcess::Running);
+  EXPECT_EQ(terminate(*p), 0);
 }
 
 }  // namespace

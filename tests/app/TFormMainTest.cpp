@@ -1,0 +1,126 @@
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/TFormMain.h"
+#include "platform/IniFile.h"
+#include "platform/SingleInstance.h"
+#include "playlist/PlaylistController.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/PlaylistModel.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+QApplication& app() {
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+struct Home {
+  QTemporaryDir dir;
+  QString path = dir.path() + "/";
+  QString file(const QString& name) {
+    testmedia::writeFile(path + name, "");
+    return path + name;
+  }
+  IniFile ini() { return IniFile(path + "Korvo.ini"); }
+};
+
+TEST(TFormMain, FirstRunStartsCentredAndClosingWritesEveryKey) {
+  app();
+  Home h;
+  {
+    TFormMain w(h.path, QString());
+    w.show();
+    const QRect work = w.screen()->availableGeometry();
+    EXPECT_EQ(w.pos(), QPoint(work.right() / 2 - w.width() / 2, work.bottom() / 2 - w.height() / 2));
+    EXPECT_EQ(w.playlist().count(), 0);
+    w.close();
+  }
+  IniFile ini = h.ini();
+  EXPECT_EQ(ini.readString("Properties", "m3u", "<absent>"), "");
+  EXPECT_EQ(ini.readString("Properties", "PlayerMode", ""), "Main_Menu");
+  EXPECT_EQ(ini.readString("Properties", "OnTop", ""), "1");
+  EXPECT_FALSE(ini.valueExists("Properties", "Skin"));
+  EXPECT_FALSE(QFile::exists(h.path + "korvopl.m3u"));
+}
+
+TEST(TFormMain, RemembersTheDefaultListAndItsFlags) {
+  app();
+  Home h;
+  const QString a = h.file("a.mp3"), b = h.file("b.mp3");
+  ASSERT_TRUE(PlaylistFile::write(h.path + "korvopl.m3u", {a}, nullptr));
+  {
+    IniFile ini = h.ini();
+    ini.writeString("Properties", "m3u", "korvopl.m3u");
+    ini.writeString("Properties", "Shuf", "1");
+    ini.writeString("Properties", "PlayerMode", "Foo");
+    ini.writeString("Properties", "X", "33");
+    ini.writeString("Properties", "Y", "44");
+  }
+  {
+    TFormMain w(h.path, QString());
+    w.show();
+    EXPECT_EQ(w.playlist().flTempList(), QStringList({a}));
+    EXPECT_TRUE(w.state().ShuffleOn);
+    EXPECT_EQ(w.pos(), QPoint(33, 44));
+    w.playlistController().AddMediaOpenDialog({b}, false);
+    w.state().RepeatOn = true;
+    w.close();
+  }
+  EXPECT_EQ(PlaylistFile::read(h.path + "korvopl.m3u").entries, QStringList({a, b}));
+  IniFile ini = h.ini();
+  EXPECT_EQ(ini.readString("Properties", "m3u", ""), "korvopl.m3u");
+  EXPECT_EQ(ini.readString("Properties", "Rep", ""), "1");
+  EXPECT_EQ(ini.readString("Properties", "PlayerMode", ""), "Main_Menu");
+}
+
+TEST(TFormMain, APlaylistArgumentSkipsTheRememberedList) {
+  app();
+  Home h;
+  const QString a = h.file("a.mp3"), b = h.file("b.mp3");
+  ASSERT_TRUE(PlaylistFile::write(h.path + "korvopl.m3u", {a}, nullptr));
+  ASSERT_TRUE(PlaylistFile::write(h.path + "party.PLS", {b}, nullptr));
+  h.ini().writeString("Properties", "m3u", "korvopl.m3u");
+  TFormMain w(h.path, h.path + "party.PLS");
+  w.show();
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
+  EXPECT_EQ(w.state().CurrentPath, b);
+  EXPECT_EQ(w.state().PlaylistFile, "korvopl.m3u");
+  w.close();
+}
+
+TEST(TFormMain, HandOffPlaysMediaAndLoadsPlaylists) {
+  app();
+  Home h;
+  const QString a = h.file("a.mp3"), b = h.file("b.mp3");
+  TFormMain w(h.path, QString());
+  w.show();
+  const QString handOff = SingleInstance::handOffFile(h.path);
+
+  w.WMHandOff();  // no hand-off file: nothing happens
+  EXPECT_FALSE(h.ini().valueExists("Properties", "LastStream"));
+
+  IniFile(handOff).writeString("FileToPlay", "Song", a);
+  w.WMHandOff();
+  EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), a);
+  EXPECT_FALSE(QFile::exists(handOff));
+  EXPECT_EQ(w.playlist().count(), 0);  // played, not added
+
+  ASSERT_TRUE(PlaylistFile::write(h.path + "l.m3u", {b}, nullptr));
+  IniFile(handOff).writeString("FileToPlay", "Song", h.path + "l.m3u");
+  w.WMHandOff();
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
+  EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), b);
+  EXPECT_TRUE(QFile::exists(handOff));  // a playlist hand-off leaves the file
+  w.close();
+}
+
+}  // namespace
