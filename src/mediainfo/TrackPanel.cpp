@@ -1,0 +1,40 @@
+#include "mediainfo/TrackPanel.h"
+
+#include "mediainfo/Id3Genres.h"
+#include "playback/PlayerView.h"
+
+void TrackPanel::XaudioPlayerNotifyInputName(const QString& name, const QString& currentPath) {
+  const QString shown = currentPath.startsWith(QLatin1String("http://")) ? name : name.mid(name.lastIndexOf('/') + 1);
+  view_.setApplicationTitle(shown);
+  view_.ShowTrackName(shown);
+  info_.SetFileName(name);
+  eTitle = info_.Title;
+  eArtist = info_.Artist;
+  eYear = info_.Year;
+  eAlbum = info_.Album;
+  eComments = info_.Comment;
+  eFileName = info_.FileName;
+  genreIndex = info_.Genre <= 79 ? info_.Genre : Id3Genres::kCount;
+  eGenre = Id3Genres::name(genreIndex);
+}
+
+bool TrackPanel::CLBSaveTagClick(QString* error) {
+  info_.Title = eTitle.left(30);
+  info_.SetArtist(eArtist);
+  info_.SetYear(eYear);
+  info_.SetAlbum(eAlbum);
+  info_.SetComment(eComments);
+  info_.SetGenre(uint8_t(Id3Genres::number(eGenre)));
+  return info_.WriteTag(error);
+}
+
+bool TrackPanel::CLBRemoveTagClick(QString* error) {
+  eFileName.clear();
+  eArtist.clear();
+  eTitle.clear();
+  eAlbum.clear();
+  eYear.clear();
+  eGenre.clear();
+  eComments.clear();
+  return info_.RemoveTag(error);
+}
