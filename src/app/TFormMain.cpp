@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "audio/AudioSystem.h"
+#include "mediainfo/TrackPanel.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 #include "playback/EngineTable.h"
@@ -51,6 +52,7 @@ void TFormMain::FormCreate() {
   controller_->setPlaylistController(adder_);
   adder_->setPlayback(controller_);
   position_ = std::make_unique<SongPosition>(state_, *this, *xaudio_, *controller_);
+  trackPanel_ = std::make_unique<TrackPanel>(*this);
 
   connect(xaudio_, &TXaudioPlayer::NotifyPlayerState, controller_, &PlaybackController::XaudioPlayerNotifyPlayerState);
   connect(xaudio_, &TXaudioPlayer::NotifyNack, controller_, &PlaybackController::XaudioPlayerNotifyNack);
@@ -60,7 +62,10 @@ void TFormMain::FormCreate() {
           [this](unsigned d) { position_->XaudioPlayerNotifyInputDuration(d); });
   connect(xaudio_, &TXaudioPlayer::NotifyInputTimecode, this,
           [this](int h, int m, int s, int) { position_->XaudioPlayerNotifyInputTimecode(h, m, s); });
-  connect(xaudio_, &TXaudioPlayer::NotifyInputName, this, [this](const QString&) { position_->XaudioPlayerNotifyInputName(); });
+  connect(xaudio_, &TXaudioPlayer::NotifyInputName, this, [this](const QString& name) {
+    trackPanel_->XaudioPlayerNotifyInputName(name, state_.CurrentPath);
+    position_->XaudioPlayerNotifyInputName();
+  });
   connect(xaudio_, &TXaudioPlayer::NotifyInputStreamInfo, this, [this](int kbps, int hz) {
     setStreamInfo(QString::number(kbps), QString::number(hz / 1000));
   });

@@ -17,6 +17,7 @@ class QPushButton;
 class QSlider;
 class SongPosition;
 class TXaudioPlayer;
+class TrackPanel;
 
 // The main window. It holds the controls and one object per subsystem; each
 // handler is a short forward into those objects. Until the skinned face
@@ -34,6 +35,7 @@ class TFormMain : public QWidget, public PlayerView {
   PlaybackController& controller() { return *controller_; }
   PlaylistController& playlistController() { return *adder_; }
   IniFile& settings() { return *settings_; }
+  TrackPanel& trackPanel() { return *trackPanel_; }
 
   // Message 1025: a later launch handed over "songtoplay.ini".
   void WMHandOff();
@@ -81,6 +83,7 @@ class TFormMain : public QWidget, public PlayerView {
   PlaybackController* controller_ = nullptr;
   PlaylistController* adder_ = nullptr;
   std::unique_ptr<SongPosition> position_;
+  std::unique_ptr<TrackPanel> trackPanel_;
 
   QLabel* trackName_ = nullptr;
   QPushButton* timeCode_ = nullptr;
