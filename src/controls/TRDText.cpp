@@ -1,0 +1,72 @@
+#include "controls/TRDText.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+int TRDFont::height() const {
+  const int px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  return -std::abs(px);
+}
+
+TRDText::TRDText(QWidget* parent) : QWidget(parent) { resize(65, 17); }
+
+void TRDText::setText(const QStringList& lines) {
+  text_ = lines;
+  repaint();
+}
+void TRDText::setOffsetX(int x) {
+  if (x == offsetX_) return;
+  offsetX_ = x;
+  repaint();
+}
+void TRDText::setOffsetY(int y) {
+  if (y == offsetY_) return;
+  offsetY_ = y;
+  repaint();
+}
+void TRDText::setRDFont(const TRDFont& f) {
+  if (f == font_) return;
+  font_ = f;
+  repaint();
+}
+
+std::pair<int, int> TRDText::lineRange(int y, int p, int boxHeight, int lines) {
+  if (p == 0 || lines <= 0) return {0, -1};
+  const int first = y > 0 ? 0 : std::abs(y / p);
+  const int candidate = std::abs(boxHeight / p) + std::abs(y / p) + 2;
+  const int last = candidate - 1 < lines - 1 ? candidate : lines - 1;
+  return {first, last};
+}
+
+int TRDText::textWidth() const {
+  const QFontMetrics fm(font_.font);
+  int w = 0;
+  for (const QString& l : text_) w = std::max(w, fm.horizontalAdvance(l));
+  return w;
+}
+
+void TRDText::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // Crisp pixels, like the bitmap fonts skins are drawn for; antialiasing
+  // would also bleed a pixel past the text's own box.
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  QFont font = font_.font;
+  font.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(font);
+  const int pitchSigned = font_.height() - font_.LineGap;
+  const int pitch = std::abs(pitchSigned);
+  const auto [first, last] = lineRange(offsetY_, pitchSigned, height(), int(text_.size()));
+  const int ascent = QFontMetrics(font_.font).ascent();
+  if (font_.Angle != 0) p.rotate(-font_.Angle);
+  for (int i = first; i <= last && i < text_.size(); ++i) {
+    const int top = offsetY_ + i * pitch + ascent;
+    for (const TModifyOptions* m : {&font_.FontRaise, &font_.FontShadow})
+      if (m->Active) {
+        p.setPen(m->Color);
+        p.drawText(QPoint(offsetX_ + m->OffsetX, top + m->OffsetY), text_[i]);
+      }
+    p.setPen(font_.Color);
+    p.drawText(QPoint(offsetX_, top), text_[i]);
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+// An extra copy of the text drawn at an offset in a colour (a shadow or a
+// raised edge).
+struct TModifyOptions {
+  bool Active = false;
+  int OffsetX = 0, OffsetY = 0;
+  QColor Color;
+  bool operator==(const TModifyOptions&) const = default;
+};
+
+// A font with a line gap, a rotation and two extra copies of the text.
+struct TRDFont {
+  QFont font;
+  QColor Color = Qt::black;
+  int LineGap = 0;
+  int Angle = 0;  // degrees, counter-clockwise
+  TModifyOptions FontShadow{false, 1, 1, Qt::black};
+  TModifyOptions FontRaise{false, -1, -1, Qt::white};
+  // The font's height value: negative, its magnitude the character height
+  // in pixels.
+  int height() const;
+  bool operator==(const TRDFont&) const = default;
+};
+
+// Lines of text drawn with a TRDFont over whatever lies beneath the control
+// (its parent's painting shows through, being a child without a background
+// of its own), at a movable offset.
+class TRDText : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TRDText(QWidget* parent = nullptr);
+
+  const QStringList& Text() const { return text_; }
+  void setText(const QStringList& lines);
+  int OffsetX() const { return offsetX_; }
+  void setOffsetX(int x);
+  int OffsetY() const { return offsetY_; }
+  void setOffsetY(int y);
+  const TRDFont& RDFont() const { return font_; }
+  void setRDFont(const TRDFont& f);
+
+  // The first and last lines that can be seen, for an offset y, a line
+  // pitch p (the signed height − LineGap), the box height and the count.
+  static std::pair<int, int> lineRange(int y, int p, int boxHeight, int lines);
+  // Width in pixels of the widest line.
+  int textWidth() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QStringList text_{QStringLiteral("TRDText")};
+  int offsetX_ = 0, offsetY_ = 0;
+  TRDFont font_;
+};
