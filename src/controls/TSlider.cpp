@@ -367,7 +367,12 @@ void TSlider::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(2, 2, -3, -3));
   }
-  if (options_ & soShowPoints) DrawPoints(p, increment_, 3, 4);
+  if (options_ & soShowPoints) {
+    if (OnDrawPoints)
+      OnDrawPoints(this, p);
+    else
+      DrawPoints(p, increment_, 3, 4);
+  }
 }
 
 void TSlider::DrawPoints(QPainter& p, int step, int shortLen, int longLen) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class TSlider;
 class QDataStream;
@@ -74,6 +75,8 @@ class TSlider : public QWidget {
   uint8_t UserImages() const { return userImages_; }
   // Where olive shows through the pictures; invalid: the parent shows.
   QColor Color;
+  // Replaces the built-in tick painter when set.
+  std::function<void(TSlider*, QPainter&)> OnDrawPoints;
 
   const QImage& RulerPicture() const {
     ensureLayout();

@@ -142,8 +142,12 @@ void XaudioDecoder::openInput(const QString& path) {
 }
 
 void XaudioDecoder::flushOutput() {
-  source_->requestFlush();
-  source_->waitFlushed(500);
+  // Only this thread writes the ring: when it holds nothing there is
+  // nothing to drop, and no need to wait for the output's next pull.
+  if (source_->ring().availableFrames() > 0) {
+    source_->requestFlush();
+    source_->waitFlushed(500);
+  }
   pending_.clear();
   pendingAt_ = 0;
 }
