@@ -6,17 +6,22 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QScreen>
-#include <QSlider>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QWindow>
 
 #include "audio/AudioSystem.h"
-#include "mediainfo/TrackPanel.h"
+#include "controls/TClearButton.h"
+#include "controls/TEZLabel.h"
+#include "controls/TImage.h"
+#include "controls/TRDText.h"
+#include "controls/TSlider.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 #include "playback/EngineTable.h"
@@ -26,25 +31,44 @@
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
+#include "playlist/TFormPlaylist.h"
+#include "playlist/TURLEntryForm.h"
+#include "skin/TFormSkins.h"
+#include "skin/TNKImageForm.h"
+#include "skin/ViewModes.h"
 
 namespace {
 const char kTitle[] = "Korvo Multimedia Player";
-}
+const char kOpenFilter[] =
+    "All Supported Types (*.mp3 *.mp2 *.mp1 *.m3u *.pls *.cda *.wav *.mid *.vqf *.mod *.mdz *.s3m *.xm *.itz *.it "
+    "*.zip *.rar *.umx);;Playlists (*.m3u *.pls);;MPEG Audio (*.mp3 *.mp2 *.mp1);;VQF Audio (*.vqf);;CD Audio "
+    "(*.cda);;WAV Files (*.wav);;MIDI Files (*.mid);;ProTracker Modules (*.mod);;Zipped Modules (*.mdz);;"
+    "ScreamTracker Modules (*.s3m);;FastTracker Modules (*.xm);;Zipped IT Module (*.itz);;Impulse Tracker "
+    "Modules (*.it);;Other Tracked Modules (*.zip *.rar *.umx)";
+}  // namespace
 
 TFormMain::TFormMain(QString programDir, QString firstArgument, QWidget* parent)
-    : QWidget(parent), programDir_(std::move(programDir)), firstArgument_(std::move(firstArgument)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      programDir_(std::move(programDir)),
+      firstArgument_(std::move(firstArgument)) {
   FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() {
+  delete formPlaylist_;
+  delete formSkins_;
+  delete formArtist_;
+}
 
 void TFormMain::FormCreate() {
   checkDefaultPending_ = true;
   setAcceptDrops(true);
+  setWindowTitle(kTitle);
   restoringFromTray_ = false;
   settings_ = std::make_unique<IniFile>(programDir_ + "Korvo.ini");
   state_.HasCommandLineArgument = !firstArgument_.isEmpty();
 
+  c_ = MainControls::create(this);
   playlist_ = new PlaylistModel(this);
   xaudio_ = new TXaudioPlayer(AudioSystem::instance().mixer(), this);
   controller_ = new PlaybackController(state_, *playlist_, *xaudio_, *settings_, *this, this);
@@ -54,6 +78,48 @@ void TFormMain::FormCreate() {
   position_ = std::make_unique<SongPosition>(state_, *this, *xaudio_, *controller_);
   trackPanel_ = std::make_unique<TrackPanel>(*this);
 
+  // The other windows, in their order; they read the settings as they are made.
+  formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, state_, *settings_);
+  formArtist_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  formArtist_->setWindowTitle("About the Artist");
+  iArtist_ = new TNKImageForm(formArtist_);
+  iArtist_->TransparentColor = 0xFFFF00FF;
+  iArtist_->AutoRender = TNKImageForm::arColor;
+  iArtist_->Loaded();
+  formSkins_ = new TFormSkins(programDir_, *settings_);
+  urlForm_ = new TURLEntryForm(this);
+
+  skin_ = std::make_unique<SkinApplier>(programDir_, c_, view_, *settings_);
+  skin_->setPlaylist(&formPlaylist_->controls());
+  skin_->setArtist(iArtist_);
+  skin_->WorkArea = [this] { return workArea(); };
+  skin_->ReportError = [this](const QString& t) { showError(t); };
+  skin_->RefreshToggles = [this] { refreshToggles(); };
+  skin_->PlayListChange = [this] { formPlaylist_->PlayListChange(); };
+  formSkins_->applySkin = [this](const QString& name) {
+    formPlaylist_->PlaylistDocked = false;
+    view_.FadeFromPanel = false;
+    return skin_->ApplySkin(name, true, true);
+  };
+  formSkins_->reportError = [this](const QString& t) { showError(t); };
+  formPlaylist_->workArea = [this] { return workArea(); };
+  formPlaylist_->mainWindowRect = [this] { return frameGeometry(); };
+  formPlaylist_->chooseFiles = [this](bool playlists) { return chooseFiles(playlists); };
+  formPlaylist_->chooseDirectory = [this] {
+    return QFileDialog::getExistingDirectory(formPlaylist_, "Select Directory", openDir_);
+  };
+  formPlaylist_->popupMainMenu = [this](QPoint at) { popupMenu_->popup(at); };
+
+  wireControls();
+  c_.FormShaper->Loaded();
+  trackName_.OffsetX = c_.TrackName->width();
+
+  timerAnalyzer_ = new QTimer(this);
+  timerAnalyzer_->setInterval(54);
+  connect(timerAnalyzer_, &QTimer::timeout, this, &TFormMain::TimerAnalyzerTimer);
+}
+
+void TFormMain::wireControls() {
   connect(xaudio_, &TXaudioPlayer::NotifyPlayerState, controller_, &PlaybackController::XaudioPlayerNotifyPlayerState);
   connect(xaudio_, &TXaudioPlayer::NotifyNack, controller_, &PlaybackController::XaudioPlayerNotifyNack);
   connect(xaudio_, &TXaudioPlayer::NotifyInputPosition, this,
@@ -64,93 +130,169 @@ void TFormMain::FormCreate() {
           [this](int h, int m, int s, int) { position_->XaudioPlayerNotifyInputTimecode(h, m, s); });
   connect(xaudio_, &TXaudioPlayer::NotifyInputName, this, [this](const QString& name) {
     trackPanel_->XaudioPlayerNotifyInputName(name, state_.CurrentPath);
+    fillTagFields();
     position_->XaudioPlayerNotifyInputName();
   });
   connect(xaudio_, &TXaudioPlayer::NotifyInputStreamInfo, this, [this](int kbps, int hz) {
     setStreamInfo(QString::number(kbps), QString::number(hz / 1000));
   });
 
-  buildPlainFace();
-  connect(playlist_, &PlaylistModel::listChanged, this, &TFormMain::refreshList);
-  connect(playlist_, &PlaylistModel::selectionChanged, this, [this] {
-    if (list_->currentRow() != playlist_->selectedIndex()) list_->setCurrentRow(playlist_->selectedIndex());
+  const auto click = [this](TClearButton* b, auto fn) { connect(b, &TClearButton::OnClick, this, fn); };
+  click(c_.btnPlay, [this] { controller_->btnPlayClick(); });
+  click(c_.btnPause, [this] { controller_->btnPauseClick(); });
+  click(c_.btnStop, [this] { controller_->btnStopClick(); });
+  click(c_.btnNext, [this] { controller_->btnNextClick(); });
+  click(c_.btnPrev, [this] { controller_->btnPrevClick(); });
+  click(c_.btnOpen, [this] { btnOpenClick(); });
+  click(c_.btnPlaylist, [this] { btnPlaylistClick(); });
+  click(c_.btnClose, [this] { close(); });
+  click(c_.btnMinimize, [this] { showMinimized(); });
+  click(c_.btnFile, [this] { popupMenu_->popup(mapToGlobal(c_.btnFile->geometry().bottomLeft())); });
+  click(c_.btnAboutTheArtist, [this] {
+    formArtist_->show();
+    formArtist_->raise();
   });
-}
-
-void TFormMain::buildPlainFace() {
-  setWindowTitle(kTitle);
-  auto* v = new QVBoxLayout(this);
-  trackName_ = new QLabel(kTitle, this);
-  v->addWidget(trackName_);
-  auto* info = new QHBoxLayout();
-  timeCode_ = new QPushButton(this);
-  timeCode_->setFlat(true);
-  timeCode_->setObjectName("TimeCode");
-  timeCode_->setMinimumWidth(110);
-  connect(timeCode_, &QPushButton::clicked, this, [this] { position_->TimeCodeMouseUp(); });
-  info->addWidget(timeCode_);
-  info->addStretch();
-  kbps_ = new QLabel("0", this);
-  khz_ = new QLabel("0", this);
-  info->addWidget(kbps_);
-  info->addWidget(new QLabel("kbps", this));
-  info->addWidget(khz_);
-  info->addWidget(new QLabel("kHz", this));
-  v->addLayout(info);
-  barSeekHorz_ = new QSlider(Qt::Horizontal, this);
-  barSeekHorz_->setObjectName("BarSeekHorz");
-  connect(barSeekHorz_, &QSlider::sliderReleased, this, [this] { position_->BarSeekHorzStopTracking(); });
-  v->addWidget(barSeekHorz_);
-  auto* buttons = new QHBoxLayout();
-  const auto add = [&](const char* name, const char* text, auto fn) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(name);
-    connect(b, &QPushButton::clicked, this, fn);
-    buttons->addWidget(b);
+  click(c_.CLBSaveTag, [this] {
+    trackPanel_->eTitle = c_.eTitle->text();
+    trackPanel_->eArtist = c_.eArtist->text();
+    trackPanel_->eAlbum = c_.eAlbum->text();
+    trackPanel_->eYear = c_.eYear->text();
+    trackPanel_->eComments = c_.eComments->text();
+    trackPanel_->eGenre = c_.eGenre->text();
+    QString error;
+    if (!trackPanel_->CLBSaveTagClick(&error)) showError(error);
+  });
+  click(c_.CLBRemoveTag, [this] {
+    QString error;
+    const bool ok = trackPanel_->CLBRemoveTagClick(&error);
+    for (QLineEdit* e : c_.tagFields()) e->clear();
+    if (!ok) showError(error);
+  });
+  // The panel switches and the small and corner modes come with the view
+  // modes; until then the panel buttons show their panel directly.
+  const auto panel = [this](const char* mode) {
+    return [this, mode] {
+      if (view_.ViewMode == QLatin1String(mode)) return;
+      view_.ViewMode = QString::fromLatin1(mode);
+      view_.FadeFromPanel = false;
+      skin_->ApplySkin(formSkins_->skinName(), false, false);
+    };
   };
-  add("btnPrev", "|<", [this] { controller_->btnPrevClick(); });
-  add("btnPlay", ">", [this] { controller_->btnPlayClick(); });
-  add("btnPause", "||", [this] { controller_->btnPauseClick(); });
-  add("btnStop", "[]", [this] { controller_->btnStopClick(); });
-  add("btnNext", ">|", [this] { controller_->btnNextClick(); });
-  add("btnOpen", "Open", [this] { btnOpenClick(); });
-  v->addLayout(buttons);
-  list_ = new QListWidget(this);
-  list_->setObjectName("Playlist");
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row == playlist_->selectedIndex()) return;
-    playlist_->setSelectedIndex(row);
-    adder_->PlaylistClick();
+  click(c_.btnMain, panel("Main_Menu"));
+  click(c_.btnEQ, panel("EQ"));
+  click(c_.btnID3, panel("ID3"));
+  click(c_.btnPrefs, panel("Prefs"));
+
+  connect(c_.TimeCode, &TEZLabel::OnMouseUp, this, [this] { position_->TimeCodeMouseUp(); });
+  connect(c_.BarSeekHorz, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
+  connect(c_.BarSeekVert, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
+  connect(c_.BarSeekVert, &TSlider::OnChange, this, [this] { c_.BarSeekHorz->setValue(c_.BarSeekVert->Value()); });
+
+  connect(c_.clbStopAtEOF, &TImage::clicked, this, [this] { controller_->clbStopatEOFClick(); });
+  connect(c_.MMBShuffle, &TImage::clicked, this, [this] { controller_->MMBShuffleClick(); });
+  connect(c_.MMBRepeat, &TImage::clicked, this, [this] { controller_->MMBRepeatClick(); });
+  const auto fadeToggle = [this] {
+    view_.FadeMode = view_.FadeMode == QLatin1String("Dissolve") ? QStringLiteral("Blend") : QStringLiteral("Dissolve");
+    refreshToggles();
+  };
+  connect(c_.clbFade_Dissolve, &TImage::clicked, this, fadeToggle);
+  connect(c_.clbFade_Blend, &TImage::clicked, this, fadeToggle);
+  connect(c_.clbEQOn, &TImage::clicked, this, [this] {
+    stored_.EQEnabled = !stored_.EQEnabled;
+    refreshToggles();
   });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { adder_->PlayListDblClick(); });
-  v->addWidget(list_);
-  resize(420, 320);
+  connect(controller_, &PlaybackController::flagsChanged, this, &TFormMain::refreshToggles);
+
+  connect(c_.FormShaper, &TNKImageForm::mousePressed, this, [this](QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+      popupMenu_->popup(e->globalPosition().toPoint());
+      return;
+    }
+    // Dragging the face moves the window; snapping and docking come with
+    // the view modes.
+    if (e->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+  });
+
+  popupMenu_ = new QMenu(this);
+  popupMenu_->addAction("&Play", this, [this] { controller_->btnPlayClick(); });
+  popupMenu_->addAction("P&ause", this, [this] { controller_->btnPauseClick(); });
+  popupMenu_->addAction("&Stop", this, [this] { controller_->btnStopClick(); });
+  popupMenu_->addAction("&Next Track", this, [this] { controller_->btnNextClick(); });
+  popupMenu_->addAction("P&revious Track", this, [this] { controller_->btnPrevClick(); });
+  popupMenu_->addSeparator();
+  popupMenu_->addAction("&Open File...", this, [this] { btnOpenClick(); });
+  popupMenu_->addAction("Open &URL...", this, [this] {
+    state_.AppendMode = false;
+    urlForm_->exec();
+  });
+  popupMenu_->addAction("Playlis&t", this, [this] { btnPlaylistClick(); });
+  popupMenu_->addAction("&Skins...", this, [this] {
+    formSkins_->show();
+    formSkins_->raise();
+  });
+  popupMenu_->addSeparator();
+  popupMenu_->addAction("E&xit", this, [this] { close(); });
+  connect(urlForm_, &TURLEntryForm::OkButtonClick, this,
+          [this](const QString& text) { adder_->AddMediaUrl(text, !state_.AppendMode); });
 }
 
-void TFormMain::refreshList() {
-  list_->setUpdatesEnabled(false);
-  list_->clear();
-  list_->addItems(playlist_->Playlist());
-  list_->setCurrentRow(playlist_->selectedIndex());
-  list_->setUpdatesEnabled(true);
+QRect TFormMain::workArea() const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void TFormMain::showError(const QString& text) {
+  // Never modal: a message must not hold up playback or a close request.
+  auto* box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
+QStringList TFormMain::chooseFiles(bool playlistsOnly) {
+  const QStringList files =
+      playlistsOnly ? QStringList{QFileDialog::getOpenFileName(this, QString(), openDir_, "Playlists (*.m3u *.pls)")}
+                    : QFileDialog::getOpenFileNames(this, QString(), openDir_, kOpenFilter);
+  if (!files.isEmpty() && !files.first().isEmpty()) openDir_ = QFileInfo(files.first()).absolutePath();
+  return files.first().isEmpty() ? QStringList() : files;
 }
 
 void TFormMain::btnOpenClick() {
   state_.AppendMode = false;
-  const QString filter =
-      "All Supported Types (*.mp3 *.mp2 *.mp1 *.m3u *.pls *.cda *.wav *.mid *.vqf *.mod *.mdz *.s3m *.xm *.itz *.it "
-      "*.zip *.rar *.umx);;Playlists (*.m3u *.pls);;MPEG Audio (*.mp3 *.mp2 *.mp1)";
-  const QStringList files = QFileDialog::getOpenFileNames(this, QString(), openDir_, filter);
-  if (files.isEmpty()) return;
-  openDir_ = QFileInfo(files.first()).absolutePath();
-  adder_->AddMediaOpenDialog(files, true);
+  const QStringList files = chooseFiles(false);
+  if (!files.isEmpty()) adder_->AddMediaOpenDialog(files, true);
 }
+
+void TFormMain::btnPlaylistClick() { formPlaylist_->toggle(); }
 
 void TFormMain::applyEqualizer() {
   // The equalizer panel sends its levels here; until it exists the
   // decoder runs flat.
   xaudio_->SetCodecEqualizer(std::nullopt);
   xaudio_->GetCodecEqualizer();
+}
+
+void TFormMain::paintToggle(QWidget* image, bool on) {
+  static_cast<TImage*>(image)->setPicture(skin_->cut(image->geometry(), on));
+}
+
+void TFormMain::refreshToggles() {
+  paintToggle(c_.clbStopAtEOF, state_.StopAtEOF);
+  paintToggle(c_.MMBShuffle, state_.ShuffleOn);
+  paintToggle(c_.MMBRepeat, state_.RepeatOn);
+  paintToggle(c_.clbEQOn, stored_.EQEnabled);
+  paintToggle(c_.clbFade_Dissolve, view_.FadeMode == QLatin1String("Dissolve"));
+  paintToggle(c_.clbFade_Blend, view_.FadeMode == QLatin1String("Blend"));
+}
+
+void TFormMain::fillTagFields() {
+  c_.eFileName->setText(trackPanel_->eFileName);
+  c_.eTitle->setText(trackPanel_->eTitle);
+  c_.eArtist->setText(trackPanel_->eArtist);
+  c_.eAlbum->setText(trackPanel_->eAlbum);
+  c_.eYear->setText(trackPanel_->eYear);
+  c_.eComments->setText(trackPanel_->eComments);
+  c_.eGenre->setText(trackPanel_->eGenre);
 }
 
 void TFormMain::showEvent(QShowEvent* e) {
@@ -164,17 +306,23 @@ void TFormMain::showEvent(QShowEvent* e) {
 void TFormMain::FormShow() {
   xaudio_->Stop();
   xaudio_->OutputClose();
-  const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect work = workArea();
+  view_.workArea = work;
   state_.AppendMode = false;
   applyEqualizer();
 
   stored_ = StoredSettings::read(*settings_);
+  view_.ViewMode = stored_.PlayerMode;
+  view_.FadeFromPanel = false;
+  view_.FadeMode = stored_.FadeMode;
   state_.LastStream = stored_.LastStream;
   state_.RepeatOn = stored_.Rep;
   state_.ShuffleOn = stored_.Shuf;
   state_.StopAtEOF = stored_.StopAtEOF;
   position_->setTimeMode(stored_.TimeCode);
+  c_.eBlendRate->setText(stored_.FadeSpeed);
   openDir_ = stored_.OpenDir;
+  formPlaylist_->SaveDir = stored_.SaveDir;
   position_->resetTexts();
   setTimeCodeCaption(position_->timeMode() == QLatin1String("Elapsed") ? position_->elapsedText()
                                                                        : position_->remainingText());
@@ -185,25 +333,54 @@ void TFormMain::FormShow() {
     if (!state_.PlaylistFile.isEmpty()) adder_->AddMediaPlaylist(false);
   }
 
-  const int x = stored_.X.value_or(work.right() / 2 - width() / 2);
-  const int y = stored_.Y.value_or(work.bottom() / 2 - height() / 2);
+  // The default place centres the window: take the size the skin will give
+  // it, since it has no size of its own before.
+  const QString skinName = formSkins_->skinName();
+  QSize face = size();
+  if (const ViewModeRow* row = ViewModes::find(view_.ViewMode)) {
+    const QSize s = QImageReader(skin_->skinDirFor(skinName) + row->display).size();
+    if (s.isValid()) face = s;
+  }
+  const int x = stored_.X.value_or((work.left() + work.width()) / 2 - face.width() / 2);
+  const int y = stored_.Y.value_or((work.top() + work.height()) / 2 - face.height() / 2);
   move(x, y);
-  stored_.X = x;
-  stored_.Y = y;
+  skin_->ApplySkin(skinName, true, true);
+  if (stored_.Playlist) btnPlaylistClick();
   raise();
   activateWindow();
   checkDefaultPending_ = false;
+  timerAnalyzer_->start();
   if (!firstArgument_.isEmpty()) controller_->PlayPath(firstArgument_);
+}
+
+void TFormMain::TimerAnalyzerTimer() {
+  // The name scrolls only when it does not fit; a name that fits stands
+  // still and costs no repaint.
+  const int textWidth = c_.TrackName->textWidth();
+  const int box = c_.TrackName->width();
+  if (textWidth <= box && trackName_.TrackNameScrolling) {
+    if (trackName_.OffsetX != 0) {
+      trackName_.OffsetX = 0;
+      c_.TrackName->setOffsetX(0);
+    }
+    return;
+  }
+  trackName_.scrollStep(textWidth, box);
+  c_.TrackName->setOffsetX(trackName_.OffsetX);
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {
   FormClose();
+  formPlaylist_->hide();
+  formSkins_->hide();
+  formArtist_->hide();
   QWidget::closeEvent(e);
 }
 
 void TFormMain::FormClose() {
   if (closed_) return;
   closed_ = true;
+  timerAnalyzer_->stop();
   controller_->btnStopClick();
   xaudio_->Exit();
 
@@ -214,13 +391,22 @@ void TFormMain::FormClose() {
     settings_->writeString("Properties", "m3u", state_.PlaylistFile);
   }
 
-  stored_.X = pos().x();
-  stored_.Y = pos().y();
+  if (formPlaylist_->isVisible() || !formPlaylist_->pos().isNull()) {
+    stored_.PlaylistX = formPlaylist_->x();
+    stored_.PlaylistY = formPlaylist_->y();
+  }
+  stored_.X = view_.NormalPosition.x();
+  stored_.Y = view_.NormalPosition.y();
+  stored_.Playlist = formPlaylist_->isVisible();
   stored_.Rep = state_.RepeatOn;
   stored_.Shuf = state_.ShuffleOn;
   stored_.StopAtEOF = state_.StopAtEOF;
+  stored_.PlayerMode = view_.ViewMode;
   stored_.TimeCode = position_->timeMode();
+  stored_.FadeSpeed = c_.eBlendRate->text();
+  stored_.FadeMode = view_.FadeMode;
   stored_.OpenDir = openDir_;
+  stored_.SaveDir = formPlaylist_->SaveDir;
   stored_.writeClose(*settings_);
 }
 
@@ -250,18 +436,32 @@ void TFormMain::dropEvent(QDropEvent* e) {
   if (EngineTable::IsSupportedMedia(path)) controller_->PlayPath(path);
 }
 
-void TFormMain::setApplicationTitle(const QString& title) {
-  setWindowTitle(title);
+void TFormMain::setApplicationTitle(const QString& title) { setWindowTitle(title); }
+
+void TFormMain::ShowTrackName(const QString& text) {
+  trackName_.ShowTrackName(text);
+  c_.TrackName->setText({text});
+  c_.TrackName1->setText(text);
 }
-void TFormMain::ShowTrackName(const QString& text) { trackName_->setText(text); }
-void TFormMain::setSeekMaximum(int max) { barSeekHorz_->setMaximum(max); }
+
+void TFormMain::setSeekMaximum(int max) {
+  c_.BarSeekHorz->setMaxValue(max);
+  c_.BarSeekVert->setMaxValue(max);
+}
+
 void TFormMain::setSeekPosition(int value) {
-  if (!barSeekHorz_->isSliderDown()) barSeekHorz_->setValue(value);
+  // While the user holds a seek bar the decoder's reports do not move it.
+  if (c_.BarSeekHorz->Tracking() || c_.BarSeekVert->Tracking()) return;
+  c_.BarSeekHorz->setValue(value);
+  c_.BarSeekVert->setValue(value);
 }
-int TFormMain::seekPosition() const { return barSeekHorz_->value(); }
-int TFormMain::seekMaximum() const { return barSeekHorz_->maximum(); }
+
+int TFormMain::seekPosition() const { return c_.BarSeekHorz->Value(); }
+int TFormMain::seekMaximum() const { return c_.BarSeekHorz->MaxValue(); }
+
 void TFormMain::setStreamInfo(const QString& kbps, const QString& khz) {
-  kbps_->setText(kbps);
-  khz_->setText(khz);
+  c_.Kbps->setCaption(kbps);
+  c_.Khz->setCaption(khz);
 }
-void TFormMain::setTimeCodeCaption(const QString& caption) { timeCode_->setText(caption); }
+
+void TFormMain::setTimeCodeCaption(const QString& caption) { c_.TimeCode->setCaption(caption); }

@@ -4,24 +4,28 @@
 #include <memory>
 
 #include "app/StoredSettings.h"
+#include "mediainfo/TrackPanel.h"
 #include "playback/PlayerState.h"
 #include "playback/PlayerView.h"
+#include "skin/SkinApplier.h"
+#include "skin/SkinnedWindows.h"
 
 class IniFile;
 class PlaybackController;
 class PlaylistController;
 class PlaylistModel;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QSlider;
+class QMenu;
+class QTimer;
 class SongPosition;
+class TFormPlaylist;
+class TFormSkins;
+class TNKImageForm;
+class TURLEntryForm;
 class TXaudioPlayer;
-class TrackPanel;
 
-// The main window. It holds the controls and one object per subsystem; each
-// handler is a short forward into those objects. Until the skinned face
-// exists it shows plain controls.
+// The main window: a borderless window cut to the skin's picture, holding
+// the skinned controls and one object per subsystem; each handler is a
+// short forward into those objects.
 class TFormMain : public QWidget, public PlayerView {
   Q_OBJECT
  public:
@@ -36,9 +40,18 @@ class TFormMain : public QWidget, public PlayerView {
   PlaylistController& playlistController() { return *adder_; }
   IniFile& settings() { return *settings_; }
   TrackPanel& trackPanel() { return *trackPanel_; }
+  MainControls& controls() { return c_; }
+  SkinApplier& skin() { return *skin_; }
+  SkinApplier::State& viewState() { return view_; }
+  TFormPlaylist& playlistWindow() { return *formPlaylist_; }
+  TFormSkins& skinsDialog() { return *formSkins_; }
+  const TrackNameDisplay& trackName() const { return trackName_; }
+  SongPosition& position() { return *position_; }
 
   // Message 1025: a later launch handed over "songtoplay.ini".
   void WMHandOff();
+  void btnPlaylistClick();
+  void TimerAnalyzerTimer();
 
   // PlayerView
   void setApplicationTitle(const QString& title) override;
@@ -62,33 +75,42 @@ class TFormMain : public QWidget, public PlayerView {
   void FormCreate();
   void FormShow();
   void FormClose();
-  void buildPlainFace();
+  void wireControls();
   void btnOpenClick();
-  void refreshList();
+  QStringList chooseFiles(bool playlistsOnly);
   void applyEqualizer();
+  void refreshToggles();
+  void paintToggle(QWidget* image, bool on);
+  void showError(const QString& text);
+  void fillTagFields();
+  QRect workArea() const;
 
   QString programDir_;
   QString firstArgument_;
   std::unique_ptr<IniFile> settings_;
   PlayerState state_;
   StoredSettings stored_;
+  SkinApplier::State view_;
   bool checkDefaultPending_ = false;
   bool restoringFromTray_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;
   QString openDir_;
+  TrackNameDisplay trackName_;
 
+  MainControls c_;
   PlaylistModel* playlist_ = nullptr;
   TXaudioPlayer* xaudio_ = nullptr;
   PlaybackController* controller_ = nullptr;
   PlaylistController* adder_ = nullptr;
   std::unique_ptr<SongPosition> position_;
   std::unique_ptr<TrackPanel> trackPanel_;
-
-  QLabel* trackName_ = nullptr;
-  QPushButton* timeCode_ = nullptr;
-  QLabel* kbps_ = nullptr;
-  QLabel* khz_ = nullptr;
-  QSlider* barSeekHorz_ = nullptr;
-  QListWidget* list_ = nullptr;
+  std::unique_ptr<SkinApplier> skin_;
+  TFormPlaylist* formPlaylist_ = nullptr;
+  TFormSkins* formSkins_ = nullptr;
+  QWidget* formArtist_ = nullptr;
+  TNKImageForm* iArtist_ = nullptr;
+  TURLEntryForm* urlForm_ = nullptr;
+  QMenu* popupMenu_ = nullptr;
+  QTimer* timerAnalyzer_ = nullptr;
 };

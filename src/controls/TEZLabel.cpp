@@ -123,3 +123,5 @@ void TEZLabel::paintEvent(QPaintEvent*) {
 }
 
 void TEZLabel::leaveEvent(QEvent*) { emit OnMouseOut(this); }
+
+void TEZLabel::mouseReleaseEvent(QMouseEvent*) { emit OnMouseUp(this); }

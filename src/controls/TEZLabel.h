@@ -44,10 +44,12 @@ class TEZLabel : public QWidget {
 
  signals:
   void OnMouseOut(TEZLabel* sender);
+  void OnMouseUp(TEZLabel* sender);
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void leaveEvent(QEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
   QString caption_;

@@ -35,15 +35,16 @@ namespace ProgramDir {
 
 QString path() {
   if (!cached.isEmpty()) return cached;
+  const QString exeDir = QCoreApplication::instance()
+                             ? QCoreApplication::applicationDirPath()
+                             : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
   const QString home = qEnvironmentVariable("KORVO_HOME");
   if (!home.isEmpty()) {
     QDir().mkpath(home);
     cached = withSlash(QFileInfo(home).absoluteFilePath());
+    seedSkins(exeDir, cached);
     return cached;
   }
-  const QString exeDir = QCoreApplication::instance()
-                             ? QCoreApplication::applicationDirPath()
-                             : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
   if (QFileInfo(exeDir).isWritable()) {
     cached = withSlash(exeDir);
     return cached;

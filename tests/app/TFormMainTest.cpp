@@ -40,7 +40,9 @@ TEST(TFormMain, FirstRunStartsCentredAndClosingWritesEveryKey) {
     TFormMain w(h.path, QString());
     w.show();
     const QRect work = w.screen()->availableGeometry();
-    EXPECT_EQ(w.pos(), QPoint(work.right() / 2 - w.width() / 2, work.bottom() / 2 - w.height() / 2));
+    // The work area's right and bottom edges, as the settings file's default counts them.
+    const int right = work.left() + work.width(), bottom = work.top() + work.height();
+    EXPECT_EQ(w.pos(), QPoint(right / 2 - w.width() / 2, bottom / 2 - w.height() / 2));
     EXPECT_EQ(w.playlist().count(), 0);
     w.close();
   }

@@ -1,0 +1,275 @@
+#include "playlist/TFormPlaylist.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include "controls/TClearButton.h"
+#include "controls/TSlider.h"
+#include "platform/IniFile.h"
+#include "playback/PlayerState.h"
+#include "playlist/PlaylistController.h"
+#include "playlist/PlaylistModel.h"
+#include "playlist/TURLEntryForm.h"
+#include "skin/TNKImageForm.h"
+
+TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, PlayerState& state, IniFile& settings,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      model_(model),
+      adder_(adder),
+      state_(state),
+      settings_(settings),
+      c_(PlaylistControls::create(this)) {
+  setWindowTitle("Korvo Playlist");
+  setAcceptDrops(true);
+  c_.iPlayList->Loaded();
+  QListWidget* list = c_.Playlist;
+  list->setDragDropMode(QAbstractItemView::NoDragDrop);
+  list->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
+
+  pmAdd_ = new QMenu(this);
+  pmAdd_->addAction("&Files", this, [this] {
+    if (chooseFiles) adder_.AddMediaOpenDialog(chooseFiles(false), false);
+  });
+  pmAdd_->addAction("&Directory", this, [this] {
+    const QString dir = chooseDirectory ? chooseDirectory() : QString();
+    if (!dir.isEmpty()) adder_.AddMediaDirectory(dir, false);
+  });
+  pmAdd_->addAction("&Url", this, [this] { urlForm_->exec(); });
+  pmDelete_ = new QMenu(this);
+  pmDelete_->addAction("&Selected", this, [this] { adder_.menuDeleteSelectedClick(); });
+  pmDelete_->addAction("&All", this, [this] { adder_.All1Click(); });
+  urlForm_ = new TURLEntryForm(this);
+  connect(urlForm_, &TURLEntryForm::OkButtonClick, this,
+          [this](const QString& text) { adder_.AddMediaUrl(text, !state_.AppendMode); });
+
+  connect(c_.btnAdd, &TClearButton::OnClick, this, &TFormPlaylist::btnAddClick);
+  connect(c_.btnDelete, &TClearButton::OnClick, this, &TFormPlaylist::btnDeleteClick);
+  connect(c_.btnLoad, &TClearButton::OnClick, this, &TFormPlaylist::btnLoadClick);
+  connect(c_.btnSave, &TClearButton::OnClick, this, &TFormPlaylist::btnSaveClick);
+  connect(c_.btnClose, &TClearButton::OnClick, this, &TFormPlaylist::toggle);
+  connect(c_.SliderPlaylist, &TSlider::OnChange, this, [this] {
+    c_.Playlist->verticalScrollBar()->setValue(std::abs(c_.SliderPlaylist->Value()));
+  });
+  connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row == model_.selectedIndex()) return;
+    model_.setSelectedIndex(row);
+    adder_.PlaylistClick();
+  });
+  connect(list, &QListWidget::itemDoubleClicked, this, [this] { adder_.PlayListDblClick(); });
+  connect(&model_, &PlaylistModel::listChanged, this, &TFormPlaylist::refreshList);
+  connect(&model_, &PlaylistModel::selectionChanged, this, [this] {
+    if (c_.Playlist->currentRow() != model_.selectedIndex()) c_.Playlist->setCurrentRow(model_.selectedIndex());
+  });
+  connect(&adder_, &PlaylistController::PlayListChange, this, &TFormPlaylist::PlayListChange);
+
+  connect(c_.iPlayList, &TNKImageForm::mousePressed, this, [this](QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+      drag_.active = false;
+      if (popupMainMenu) popupMainMenu(QPoint(int(e->position().x()) + x() + 54, int(e->position().y()) + y()));
+      return;
+    }
+    drag_ = Drag{true, true, true, PlaylistDocked, e->position().toPoint()};
+  });
+  connect(c_.iPlayList, &TNKImageForm::mouseMoved, this, [this](QMouseEvent* e) {
+    if (!drag_.active) return;
+    const QRect wa = workArea ? workArea() : QRect(0, 0, 1024, 768);
+    const QRect main = mainWindowRect ? mainWindowRect() : QRect(-10000, -10000, 0, 0);
+    drag_.docked = PlaylistDocked;
+    move(dragStep(drag_, pos(), size(), e->position().toPoint(), wa, main));
+    PlaylistDocked = drag_.docked;
+  });
+  connect(c_.iPlayList, &TNKImageForm::mouseReleased, this, [this] { drag_.active = false; });
+}
+
+void TFormPlaylist::refreshList() {
+  // Items are mostly appended or moved: touch only what changed, so a
+  // drag in progress keeps its place and many drops stay linear.
+  QListWidget* list = c_.Playlist;
+  const QStringList& names = model_.Playlist();
+  const int n = int(names.size()), had = list->count();
+  list->blockSignals(true);
+  if (had == n) {
+    for (int i = 0; i < n; ++i)
+      if (list->item(i)->text() != names[i]) list->item(i)->setText(names[i]);
+  } else if (had < n && (had == 0 || list->item(had - 1)->text() == names[had - 1])) {
+    list->addItems(names.mid(had));
+  } else {
+    list->clear();
+    list->addItems(names);
+  }
+  list->setCurrentRow(model_.selectedIndex());
+  list->blockSignals(false);
+}
+
+int TFormPlaylist::visibleRows() const {
+  const int rowHeight = std::max(1, c_.Playlist->sizeHintForRow(0) > 0 ? c_.Playlist->sizeHintForRow(0) : 13);
+  return c_.Playlist->viewport()->height() / rowHeight;
+}
+
+TFormPlaylist::SliderRange TFormPlaylist::sliderRange(int count, int rows) {
+  return {count - 1 > rows, -(count - rows - 1)};
+}
+
+void TFormPlaylist::PlayListChange() {
+  const SliderRange r = sliderRange(model_.count(), visibleRows());
+  TSlider* s = c_.SliderPlaylist;
+  s->setVisible(r.visible);
+  if (!r.visible) return;
+  // Minimum first when it grows below the maximum, so the gap of one
+  // increment is always kept.
+  s->setMaxValue(0);
+  s->setMinValue(std::min(r.minimum, -1));
+  s->setValue(0);
+  c_.Playlist->verticalScrollBar()->setValue(0);
+}
+
+QPoint TFormPlaylist::dragStep(Drag& d, QPoint pos, QSize size, QPoint pointer, const QRect& wa, const QRect& m) {
+  if (!d.active) return pos;
+  int left = pos.x(), top = pos.y();
+  const int dx = pointer.x() - d.grab.x(), dy = pointer.y() - d.grab.y();
+  if (d.followX) left += dx;
+  if (d.followY) top += dy;
+  const int waRight = wa.left() + wa.width(), waBottom = wa.top() + wa.height();
+  const int w = size.width(), h = size.height();
+  if (wa.top() - 10 < top && top < wa.top() + 10) {
+    top = wa.top();
+    d.followY = std::abs(dy) > 10;
+  }
+  if (wa.left() - 10 < left && left < wa.left() + 10) {
+    left = wa.left();
+    d.followX = std::abs(dx) > 10;
+  }
+  if (waRight - w - 10 < left && left < waRight - w + 10) {
+    left = waRight - w;
+    d.followX = std::abs(dx) > 10;
+  }
+  if (waBottom - h - 10 < top && top < waBottom - h + 10) {
+    top = waBottom - h;
+    d.followY = std::abs(dy) > 10;
+    return {left, top};
+  }
+  const int mBottom = m.top() + m.height();
+  if (mBottom - 10 < top && top < mBottom + 10 && m.left() - w < left && left < m.left() + m.width()) {
+    top = mBottom;
+    d.followY = std::abs(dy) > 10;
+    d.docked = !d.followY;
+  }
+  const int c = m.left() + m.width() / 2 - w / 2;
+  if (c - 10 < left && left < c + 10 && mBottom - 10 < top && top < mBottom + 10) {
+    left = c;
+    d.followX = std::abs(dx) > 10 || std::abs(dy) > 10;
+  }
+  return {left, top};
+}
+
+void TFormPlaylist::toggle() {
+  if (isVisible()) {
+    close();
+  } else {
+    show();
+  }
+  PlaylistDocked = false;
+  settings_.writeBool("Properties", "Playlist", isVisible());
+}
+
+void TFormPlaylist::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  const QRect wa = workArea ? workArea() : QRect(0, 0, 1024, 768);
+  const int waRight = wa.left() + wa.width(), waBottom = wa.top() + wa.height();
+  const int left = settings_.readInteger("Playlist", "X", waRight / 2 - width() / 2);
+  const int top = settings_.readInteger("Playlist", "Y", waBottom / 2 - height() / 2);
+  move(left, top);
+  const bool inside = left >= wa.left() && top >= wa.top() && left + width() <= waRight && top + height() <= waBottom;
+  if (!inside && !PlaylistDocked) move(wa.topLeft());
+  raise();
+  PlayListChange();
+}
+
+void TFormPlaylist::closeEvent(QCloseEvent* e) {
+  settings_.writeInteger("Playlist", "X", x());
+  settings_.writeInteger("Playlist", "Y", y());
+  QWidget::closeEvent(e);
+}
+
+void TFormPlaylist::btnAddClick() {
+  state_.AppendMode = true;
+  pmAdd_->popup(underButton(c_.btnAdd));
+}
+
+void TFormPlaylist::btnDeleteClick() { pmDelete_->popup(underButton(c_.btnDelete)); }
+
+void TFormPlaylist::btnLoadClick() {
+  if (!chooseFiles) return;
+  const QStringList files = chooseFiles(true);
+  if (!files.isEmpty()) adder_.AddMediaOpenDialog({files.first()}, true);
+}
+
+void TFormPlaylist::btnSaveClick() {
+  const QString name = QFileDialog::getSaveFileName(this, QString(), SaveDir, "Playlists (*.m3u *.pls)");
+  if (name.isEmpty()) return;
+  QString file = name;
+  if (QFileInfo(file).suffix().isEmpty()) file += ".pls";
+  SaveDir = QFileInfo(file).absolutePath();
+  QString error;
+  if (!adder_.savePlaylist(file, &error)) {
+    QMessageBox::warning(this, "Korvo Playlist", QStringLiteral("Cannot save %1: %2").arg(file, error));
+    return;
+  }
+  settings_.writeString("Properties", "m3u", file);
+  state_.PlaylistFile = file;
+}
+
+void TFormPlaylist::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TFormPlaylist::dropEvent(QDropEvent* e) {
+  for (const QUrl& u : e->mimeData()->urls())
+    if (u.isLocalFile()) adder_.AddDroppedFile(u.toLocalFile());
+  PlayListChange();
+}
+
+bool TFormPlaylist::eventFilter(QObject* o, QEvent* e) {
+  QListWidget* list = c_.Playlist;
+  if (o == list && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      adder_.PlayListDblClick();
+      PlayListChange();
+      return true;
+    }
+    if (key == Qt::Key_Delete) {
+      adder_.menuDeleteSelectedClick();
+      PlayListChange();
+      return true;
+    }
+  } else if (o == list && e->type() == QEvent::KeyRelease) {
+    // The slider follows keyboard scrolling.
+    c_.SliderPlaylist->setValue(-list->verticalScrollBar()->value());
+  } else if (o == list->viewport()) {
+    if (e->type() == QEvent::MouseButtonPress) {
+      listDrag_ = true;
+      dragSource_ = -1;
+    } else if (e->type() == QEvent::MouseMove && listDrag_) {
+      const int to = list->currentRow();
+      if (dragSource_ < 0) dragSource_ = to;
+      if (dragSource_ >= 0 && to >= 0 && to != dragSource_) {
+        model_.move(dragSource_, to);
+        dragSource_ = to;
+      }
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      listDrag_ = false;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}

@@ -1,0 +1,343 @@
+#include "skin/SkinApplier.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "controls/TClearButton.h"
+#include "controls/TEZLabel.h"
+#include "controls/TImage.h"
+#include "controls/TRDText.h"
+#include "controls/TSlider.h"
+#include "platform/IniFile.h"
+#include "skin/SkinIni.h"
+#include "skin/TNKImageForm.h"
+#include "skin/ViewModes.h"
+
+namespace {
+
+// A file of the skin, its name matched without case as skins made on other
+// systems expect.
+QString skinFile(const QString& dir, const QString& name) {
+  const QString exact = dir + name;
+  if (QFileInfo::exists(exact)) return exact;
+  const QStringList all = QDir(dir).entryList(QDir::Files);
+  for (const QString& f : all)
+    if (f.compare(name, Qt::CaseInsensitive) == 0) return dir + f;
+  return exact;
+}
+
+bool loadImage(const QString& dir, const QString& name, QImage* into, QString* error) {
+  QImage img(skinFile(dir, name));
+  if (img.isNull()) {
+    if (error) *error = QStringLiteral("The skin picture %1 is missing or unreadable.").arg(dir + name);
+    return false;
+  }
+  *into = img.convertToFormat(QImage::Format_RGB32);
+  return true;
+}
+
+// The rectangle r of a picture; pixels outside the picture stay black, as a
+// copy from outside a bitmap gives.
+QImage copyRect(const QImage& from, const QRect& r) {
+  QImage out(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  out.fill(Qt::black);
+  const QRect inside = r.intersected(from.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) out.setPixel(x - r.left(), y - r.top(), from.pixel(x, y));
+  return out;
+}
+
+void setColour(QWidget* w, const QColor& c) {
+  if (auto* s = qobject_cast<TSlider*>(w)) {
+    s->Color = c;
+    s->update();
+    return;
+  }
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, c);
+  p.setColor(QPalette::Window, c);
+  w->setPalette(p);
+}
+
+void setTextColour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::WindowText, c);
+  w->setPalette(p);
+}
+
+}  // namespace
+
+SkinApplier::SkinApplier(QString programDir, MainControls& main, State& state, IniFile& settings)
+    : programDir_(std::move(programDir)), c_(main), s_(state), settings_(settings) {}
+
+SkinApplier::~SkinApplier() = default;
+
+bool SkinApplier::isSafeSkinName(const QString& name) {
+  return !name.isEmpty() && !name.contains('/') && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+QImage SkinApplier::cut(const QRect& r, bool pressed) const {
+  return copyRect(pressed ? pics_.imgDown : pics_.iDisplay, r);
+}
+
+void SkinApplier::place(QWidget* w, const QString& section, const QString& key, QString* error) {
+  QString e;
+  const QRect r = ini_->rect(section, key, &e);
+  if (!e.isEmpty() && error && error->isEmpty()) *error = e;
+  w->setGeometry(r);
+}
+
+void SkinApplier::sample(QWidget* w) {
+  const QPoint p = w->pos() + QPoint(1, 1);
+  if (pics_.iDisplay.valid(p)) setColour(w, QColor(pics_.iDisplay.pixel(p)));
+}
+
+bool SkinApplier::loadPictures(const QString& dir, QString* error) {
+  SkinPictures p = pics_;
+  static const char* views[] = {"topleft.bmp", "TopLeftPressed.bmp", "TopRight.bmp", "TopRightPressed.bmp",
+                                "BotLeft.bmp", "BotLeftPressed.bmp", "BotRight.bmp", "BotRightPressed.bmp",
+                                "Small.bmp", "SmallPressed.bmp", "MainMenu.bmp", "MainMenuPressed.bmp",
+                                "EQ.bmp", "EQPressed.bmp", "ID3.bmp", "ID3Pressed.bmp", "Prefs.bmp", "PrefsPressed.bmp"};
+  if (!loadImage(dir, "blank.bmp", &p.Blank, error)) return false;
+  for (const char* v : views) {
+    QImage img;
+    if (!loadImage(dir, v, &img, error)) return false;
+    p.views[QString::fromLatin1(v)] = img;
+  }
+  if (!loadImage(dir, "thumbseek.bmp", &p.ThumbSeek, error) || !loadImage(dir, "thumbvol.bmp", &p.ThumbVol, error) ||
+      !loadImage(dir, "thumbbalance.bmp", &p.ThumbBal, error))
+    return false;
+  pics_ = p;
+  return true;
+}
+
+bool SkinApplier::loadPlaylistPictures(const QString& dir, QString* error) {
+  SkinPictures p = pics_;
+  if (!loadImage(dir, "playlist.bmp", &p.playlistUp, error) ||
+      !loadImage(dir, "playlistpressed.bmp", &p.playlistDown, error) ||
+      !loadImage(dir, "thumbplaylistslider.bmp", &p.playlistThumb, error) ||
+      !loadImage(dir, "about_the_artist.bmp", &p.artist, error))
+    return false;
+  pics_ = p;
+  return true;
+}
+
+void SkinApplier::cutButton(TClearButton* b, const QImage& up, const QImage& down) {
+  b->PicNormal() = copyRect(up, b->geometry());
+  b->PicPushed() = copyRect(down, b->geometry());
+  b->update();
+}
+
+bool SkinApplier::cutEqualizer(TSlider* s, QString* error) {
+  // The equalizer's thumb is read again at every application.
+  if (!loadImage(s_.SkinDir, "thumbeq.bmp", &pics_.thumbEQ, error)) return false;
+  s->setImage(TSlider::ImageVRuler, cut(s->geometry(), false));
+  s->setImage(TSlider::ImageVThumb, pics_.thumbEQ);
+  return true;
+}
+
+void SkinApplier::cutBar(TSlider* s, const QImage& thumb) {
+  const bool vertical = s->orientation() == TSlider::soVertical;
+  s->setImage(vertical ? TSlider::ImageVRuler : TSlider::ImageHRuler, cut(s->geometry(), false));
+  s->setImage(vertical ? TSlider::ImageVThumb : TSlider::ImageHThumb, thumb);
+}
+
+void SkinApplier::showAgain() {
+  for (QWidget* w : c_.hiddenDuringApply())
+    if (w != c_.TrackName1) w->show();
+  for (TSlider* b : c_.bars()) {
+    b->setEnabled(true);
+    b->show();
+  }
+}
+
+bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool rememberPosition) {
+  const auto fail = [this](const QString& why) {
+    if (ReportError) ReportError(why);
+    return false;
+  };
+  const QString dir = skinDirFor(skinName);
+  if (!isSafeSkinName(skinName) || !QFileInfo(dir + "skin.ini").isFile()) return fail(kMissingSkin);
+
+  s_.IgnoreNextPress = true;
+  ini_ = std::make_unique<SkinIni>(dir + "skin.ini");
+  s_.SkinDir = dir;
+
+  for (QWidget* w : c_.hiddenDuringApply()) w->hide();
+  for (TSlider* b : c_.bars()) {
+    b->setEnabled(false);
+    b->hide();
+  }
+  // From here on a failure shows the controls again, so the window stays
+  // usable with what was applied so far.
+  QString error;
+  const auto stop = [&] {
+    showAgain();
+    return fail(error);
+  };
+
+  if (loadBitmaps && !loadPictures(dir, &error)) return stop();
+  s_.workArea = WorkArea ? WorkArea() : QRect(0, 0, 1024, 768);
+  if (FadeOutPhase) FadeOutPhase();
+  if (rememberPosition) s_.NormalPosition = c_.form->pos();
+
+  QString section;
+  if (const ViewModeRow* row = ViewModes::find(s_.ViewMode)) {
+    pics_.imgDown = pics_.views.value(QString::fromLatin1(row->down));
+    pics_.iDisplay = pics_.views.value(QString::fromLatin1(row->display));
+    c_.FormShaper->setPicture(pics_.iDisplay);
+    c_.form->move(ViewModes::position(*row, s_.NormalPosition, s_.workArea, c_.form->size()));
+    c_.form->raise();
+    section = QString::fromLatin1(row->section);
+  }
+
+  for (TSlider* b : c_.bars()) place(b, "None", "None", &error);
+  const QList<std::tuple<const char*, TSlider*, TSlider*>> bars = {{"BarSeek", c_.BarSeekHorz, c_.BarSeekVert},
+                                                                    {"BarVol", c_.BarVolHorz, c_.BarVolVert},
+                                                                    {"BarBalance", c_.BarBalanceHorz, c_.BarBalanceVert}};
+  for (const auto& [key, horz, vert] : bars) {
+    QString e;
+    const SkinIni::Bar b = ini_->bar(section, key, &e);
+    if (!e.isEmpty() && error.isEmpty()) error = e;
+    TSlider* chosen = b.vertical ? vert : horz;
+    chosen->setGeometry(b.rect);
+    sample(chosen);
+  }
+
+  const QList<QPair<const char*, QWidget*>> placed = {
+      {"btnPlay", c_.btnPlay},       {"btnStop", c_.btnStop},         {"btnPause", c_.btnPause},
+      {"btnNext", c_.btnNext},       {"btnPrev", c_.btnPrev},         {"btnOpen", c_.btnOpen},
+      {"btnFile", c_.btnFile},       {"btnMain", c_.btnMain},         {"btnEQ", c_.btnEQ},
+      {"btnPlaylist", c_.btnPlaylist}, {"btnID3", c_.btnID3},         {"btnPrefs", c_.btnPrefs},
+      {"btnShrink", c_.btnShrink},   {"btnMinimize", c_.btnMinimize}, {"btnCorner", c_.btnCorner},
+      {"btnClose", c_.btnClose},     {"Analyzer", c_.FFT},            {"TrackName", c_.TrackName},
+      {"TrackName", c_.TrackName1},  {"TimeCode", c_.TimeCode},       {"KBPS", c_.Kbps},
+      {"KHZ", c_.Khz},               {"EQ_On_Off", c_.clbEQOn},       {"Reset", c_.btnResetEQ},
+      {"Stop_At_EOF", c_.clbStopAtEOF}, {"Shuffle", c_.MMBShuffle},   {"Repeat", c_.MMBRepeat},
+      {"Fade_Dissolve", c_.clbFade_Dissolve}, {"Fade_Blend", c_.clbFade_Blend},
+      {"About_The_Artist", c_.btnAboutTheArtist}, {"Save", c_.CLBSaveTag}, {"Remove", c_.CLBRemoveTag},
+  };
+  for (const auto& [key, w] : placed) place(w, section, key, &error);
+  for (int i = 0; i < 10; ++i) {
+    place(c_.EQ[size_t(i)], section, QString::asprintf("EQ%02d", i + 1), &error);
+    sample(c_.EQ[size_t(i)]);
+  }
+  const QList<QPair<const char*, QWidget*>> sampled = {
+      {"Fade_Speed", c_.eBlendRate}, {"FileName", c_.eFileName}, {"Artist", c_.eArtist}, {"Title", c_.eTitle},
+      {"Album", c_.eAlbum},          {"Year", c_.eYear},         {"Genre", c_.eGenre},   {"Comments", c_.eComments},
+  };
+  for (const auto& [key, w] : sampled) {
+    place(w, section, key, &error);
+    sample(w);
+  }
+  if (!error.isEmpty()) return stop();
+
+  // Fonts: names, then sizes, then colours.
+  QFont blend(ini_->fontName(section, "BlendRate_FontName"));
+  blend.setPointSize(ini_->fontSize(section, "BlendRate_FontSize"));
+  c_.eBlendRate->setFont(blend);
+  setTextColour(c_.eBlendRate, ini_->colour(section, "BlendRate_FontForeColor"));
+  QFont id3(ini_->fontName(section, "ID3_FontName"));
+  id3.setPointSize(ini_->fontSize(section, "ID3_FontSize"));
+  for (QLineEdit* e : c_.tagFields()) {
+    e->setFont(id3);
+    setTextColour(e, ini_->colour(section, "ID3_FontForeColor"));
+  }
+  const QList<std::tuple<TEZLabel*, const char*, const char*>> labels = {
+      {c_.Kbps, "Kbps_FontName", "Kbps_FontColor"},
+      {c_.Khz, "Khz_FontName", "Khz_FontColor"},
+      {c_.TimeCode, "TimeCode_FontName", "TimeCode_FontColor"}};
+  for (const auto& [label, nameKey, colourKey] : labels) {
+    QFont f = label->font();
+    f.setFamily(ini_->fontName(section, nameKey));
+    label->setFont(f);
+    label->FontColor = ini_->colour(section, colourKey);
+    label->update();
+  }
+  TRDFont track = c_.TrackName->RDFont();
+  track.font = QFont(ini_->fontName(section, "TrackName_FontName"));
+  track.font.setPointSize(ini_->fontSize(section, "TrackName_FontSize"));
+  track.Color = ini_->colour(section, "TrackName_FontForeColor");
+  c_.TrackName->setRDFont(track);
+  c_.TrackName1->setFont(track.font);
+  // The track name's background is the pixel at its corner exactly; the
+  // window's own background follows it.
+  const QPoint corner = c_.TrackName->pos();
+  const QColor trackColour = pics_.iDisplay.valid(corner) ? QColor(pics_.iDisplay.pixel(corner)) : QColor(Qt::black);
+  setColour(c_.TrackName, trackColour);
+  setColour(c_.form, trackColour);
+  s_.analyserColour = ini_->colour("National", "AnalyzerForeColor");
+
+  for (TSlider* eq : c_.EQ)
+    if (!cutEqualizer(eq, &error)) return stop();
+  for (TClearButton* b : {c_.btnNext, c_.btnPrev, c_.btnPlay, c_.btnPause, c_.btnOpen, c_.btnStop, c_.btnFile,
+                          c_.btnMain, c_.btnEQ, c_.btnPlaylist, c_.btnID3, c_.btnPrefs, c_.CLBSaveTag, c_.CLBRemoveTag,
+                          c_.btnResetEQ, c_.btnAboutTheArtist, c_.btnShrink, c_.btnClose, c_.btnCorner, c_.btnMinimize})
+    cutButton(b, pics_.iDisplay, pics_.imgDown);
+  cutBar(c_.BarSeekHorz, pics_.ThumbSeek);
+  cutBar(c_.BarVolHorz, pics_.ThumbVol);
+  cutBar(c_.BarBalanceHorz, pics_.ThumbBal);
+  cutBar(c_.BarSeekVert, pics_.ThumbSeek);
+  cutBar(c_.BarVolVert, pics_.ThumbVol);
+  cutBar(c_.BarBalanceVert, pics_.ThumbBal);
+  if (RefreshToggles) RefreshToggles();
+
+  if (loadBitmaps && !layOutPlaylist(&error)) return stop();
+  if (FadeInPhase) FadeInPhase();
+  showAgain();
+  if (PlayListChange) PlayListChange();
+  return true;
+}
+
+bool SkinApplier::layOutPlaylist(QString* error) {
+  if (!loadPlaylistPictures(s_.SkinDir, error)) return false;
+  if (artist_) artist_->setPicture(pics_.artist);
+  if (!playlist_) return true;
+  PlaylistControls& p = *playlist_;
+  p.form->move(settings_.readInteger("Playlist", "X", 50), settings_.readInteger("Playlist", "Y", 50));
+  p.iPlayList->setPicture(pics_.playlistUp);
+  const QString section = QStringLiteral("Playlist");
+  QString e;
+  const auto put = [&](QWidget* w, const char* key) {
+    const QRect r = ini_->rect(section, key, &e);
+    w->setGeometry(r);
+  };
+  put(p.PanelPlaylist, "Playlist");
+  put(p.btnAdd, "btnAdd");
+  put(p.btnDelete, "btnDelete");
+  put(p.btnLoad, "btnLoad");
+  put(p.btnSave, "btnSave");
+  put(p.btnClose, "btnClose");
+  QFont f(ini_->fontName(section, "FontName"));
+  f.setPointSize(ini_->fontSize(section, "FontSize"));
+  p.Playlist->setFont(f);
+  const QPoint listCorner = p.PanelPlaylist->pos() + QPoint(1, 1);
+  const QColor listColour = pics_.playlistUp.valid(listCorner) ? QColor(pics_.playlistUp.pixel(listCorner)) : Qt::black;
+  QPalette pal = p.Playlist->palette();
+  pal.setColor(QPalette::Base, listColour);
+  pal.setColor(QPalette::Window, listColour);
+  pal.setColor(QPalette::Text, ini_->colour(section, "FontForeColor"));
+  p.Playlist->setPalette(pal);
+  const QRect panel = p.PanelPlaylist->geometry();
+  // The list's frame and its own scroll bar fall outside the panel; the
+  // skinned slider replaces them.
+  p.Playlist->setGeometry(-2, -2, panel.width() + 300, panel.height() + 4);
+  put(p.SliderPlaylist, "ScrollBar");
+  const QPoint sliderCorner = p.SliderPlaylist->pos() + QPoint(1, 1);
+  if (pics_.playlistUp.valid(sliderCorner)) p.SliderPlaylist->Color = QColor(pics_.playlistUp.pixel(sliderCorner));
+  QPalette formPal = p.form->palette();
+  formPal.setColor(QPalette::Window, listColour);
+  p.form->setPalette(formPal);
+  if (!e.isEmpty()) {
+    *error = e;
+    return false;
+  }
+  p.SliderPlaylist->setImage(TSlider::ImageVRuler, copyRect(pics_.playlistUp, p.SliderPlaylist->geometry()));
+  p.SliderPlaylist->setImage(TSlider::ImageVThumb, pics_.playlistThumb);
+  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics_.playlistUp, pics_.playlistDown);
+  return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+class TClearButton;
+class TEZLabel;
+class TImage;
+class TNKImageForm;
+class TRDText;
+class TSlider;
+
+// Every control of the main window that the skin places, created hidden
+// on the main window; the skin shows them. Built by create().
+struct MainControls {
+  QWidget* form = nullptr;
+  TNKImageForm* FormShaper = nullptr;
+  TClearButton *btnPlay, *btnStop, *btnPause, *btnNext, *btnPrev, *btnOpen, *btnFile, *btnMain, *btnEQ, *btnID3,
+      *btnPrefs, *btnPlaylist, *btnShrink, *btnCorner, *btnMinimize, *btnClose, *btnResetEQ, *btnAboutTheArtist,
+      *CLBSaveTag, *CLBRemoveTag;
+  TSlider *BarSeekHorz, *BarSeekVert, *BarVolHorz, *BarVolVert, *BarBalanceHorz, *BarBalanceVert;
+  std::array<TSlider*, 10> EQ{};
+  QWidget* FFT = nullptr;
+  TRDText* TrackName = nullptr;
+  QLabel* TrackName1 = nullptr;
+  TEZLabel *TimeCode, *Kbps, *Khz;
+  TImage *clbEQOn, *clbStopAtEOF, *MMBShuffle, *MMBRepeat, *clbFade_Dissolve, *clbFade_Blend;
+  QLineEdit *eBlendRate, *eFileName, *eArtist, *eTitle, *eAlbum, *eYear, *eGenre, *eComments;
+
+  static MainControls create(QWidget* form);
+  // The controls step 3 of a skin application hides and step 22 shows.
+  QList<QWidget*> hiddenDuringApply() const;
+  QList<TSlider*> bars() const {
+    return {BarSeekHorz, BarSeekVert, BarVolHorz, BarVolVert, BarBalanceHorz, BarBalanceVert};
+  }
+  QList<QLineEdit*> tagFields() const { return {eFileName, eArtist, eTitle, eAlbum, eYear, eGenre, eComments}; }
+};
+
+// The playlist window's skinned controls.
+struct PlaylistControls {
+  QWidget* form = nullptr;
+  TNKImageForm* iPlayList = nullptr;
+  TClearButton *btnAdd, *btnDelete, *btnLoad, *btnSave, *btnClose;
+  QWidget* PanelPlaylist = nullptr;
+  QListWidget* Playlist = nullptr;
+  TSlider* SliderPlaylist = nullptr;
+
+  static PlaylistControls create(QWidget* form);
+};
+
+// The pictures a skin application keeps between calls.
+struct SkinPictures {
+  QImage Blank, ThumbSeek, ThumbVol, ThumbBal, thumbEQ;
+  QImage iDisplay, imgDown;
+  // View pictures by file name.
+  QHash<QString, QImage> views;
+  QImage playlistUp, playlistDown, playlistThumb, artist;
+};

@@ -1,0 +1,98 @@
+#include "skin/TFormSkins.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/IniFile.h"
+#include "skin/SkinApplier.h"
+
+TFormSkins::TFormSkins(QString programDir, IniFile& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      programDir_(std::move(programDir)),
+      settings_(settings) {
+  setWindowTitle("Korvo Skins");
+  setFixedSize(199, 296);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  lbKorvoSkins_ = new QListWidget(this);
+  lbKorvoSkins_->setObjectName("lbKorvoSkins");
+  v->addWidget(lbKorvoSkins_);
+  auto* panel = new QWidget(this);
+  panel->setFixedHeight(53);
+  auto* pv = new QVBoxLayout(panel);
+  auto* row = new QHBoxLayout();
+  btnOK_ = new QPushButton("&Apply Skin", panel);
+  btnOK_->setObjectName("btnOK");
+  auto* close = new QPushButton("&Close", panel);
+  row->addWidget(btnOK_);
+  row->addWidget(close);
+  pv->addLayout(row);
+  auto* site = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kSkinsSite), panel);
+  site->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  connect(site, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+  pv->addWidget(site);
+  v->addWidget(panel);
+  eKorvoSkin_ = new QLineEdit(this);
+  eKorvoSkin_->hide();
+
+  // The current skin, from the settings; a blank one is "Default".
+  QString name = settings_.readString("Properties", "Skin", "Default");
+  if (name.trimmed().isEmpty()) {
+    name = "Default";
+    settings_.writeString("Properties", "Skin", name);
+  }
+  eKorvoSkin_->setText(name);
+
+  connect(lbKorvoSkins_, &QListWidget::currentTextChanged, this, [this](const QString& t) {
+    eKorvoSkin_->setText(t.isEmpty() ? QStringLiteral("*.*") : t);
+  });
+  connect(lbKorvoSkins_, &QListWidget::itemDoubleClicked, this, &TFormSkins::lbKorvoSkinsDblClick);
+  connect(btnOK_, &QPushButton::pressed, this, [this] { mouseApply_ = true; });
+  connect(btnOK_, &QPushButton::clicked, this, &TFormSkins::btnOKClick);
+  connect(close, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+QString TFormSkins::skinName() const { return eKorvoSkin_->text(); }
+
+QStringList TFormSkins::listSkins(const QString& programDir) {
+  return QDir(programDir + "KorvoSkins").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+void TFormSkins::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  mouseApply_ = false;
+  const QString current = eKorvoSkin_->text();
+  lbKorvoSkins_->blockSignals(true);
+  lbKorvoSkins_->clear();
+  lbKorvoSkins_->addItems(listSkins(programDir_));
+  lbKorvoSkins_->blockSignals(false);
+  eKorvoSkin_->setText(current);
+}
+
+void TFormSkins::btnOKClick() {
+  const QString name = eKorvoSkin_->text();
+  // A name from the listing or the settings file; one that would leave
+  // KorvoSkins is refused like a missing skin.
+  if (!SkinApplier::isSafeSkinName(name) || !QFileInfo(programDir_ + "KorvoSkins/" + name + "/skin.ini").isFile()) {
+    if (reportError) reportError(SkinApplier::kMissingSkin);
+    return;
+  }
+  if (mouseApply_) hide();
+  settings_.writeString("Properties", "Skin", name);
+  if (applySkin) applySkin(name);
+  if (!mouseApply_ && isVisible()) raise();
+  mouseApply_ = false;
+}
+
+void TFormSkins::lbKorvoSkinsDblClick() {
+  mouseApply_ = false;
+  btnOKClick();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class IniFile;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The skins dialog: lists the folders of KorvoSkins and applies the chosen
+// one. Holds the current skin's name for the whole program (eKorvoSkin).
+class TFormSkins : public QWidget {
+  Q_OBJECT
+ public:
+  TFormSkins(QString programDir, IniFile& settings, QWidget* parent = nullptr);
+
+  QString skinName() const;
+  QListWidget* list() const { return lbKorvoSkins_; }
+  // The skin folders in listing order: sub-directories holding anything,
+  // "." and ".." left out.
+  static QStringList listSkins(const QString& programDir);
+
+  // Applies the named skin; false when it could not be (the applier has
+  // told the user). Set by the main window.
+  std::function<bool(const QString&)> applySkin;
+  std::function<void(const QString&)> reportError;
+  static constexpr const char* kSkinsSite = "https://www.deviantart.com/tag/skins";
+
+  void btnOKClick();
+  void lbKorvoSkinsDblClick();
+
+ protected:
+  void showEvent(QShowEvent*) override;
+
+ private:
+  QString programDir_;
+  IniFile& settings_;
+  QListWidget* lbKorvoSkins_;
+  QLineEdit* eKorvoSkin_;
+  QPushButton* btnOK_;
+  bool mouseApply_ = false;
+};
