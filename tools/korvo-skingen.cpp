@@ -263,7 +263,7 @@ QImage viewPicture(const Skin& s, const QString& section, QSize size, int radius
     if (s.has(section, k)) toggle(g, s.rect(section, k), cap, p, pressed);
   static const QList<QPair<QString, QString>> fields = {{"Title", "TITLE"}, {"Artist", "ARTIST"}, {"Album", "ALBUM"},
                                                         {"Year", "YEAR"},   {"Genre", "GENRE"},   {"Comments", "NOTE"},
-                                                        {"FileName", ""},  {"Fade_Speed", "SPEED"}};
+                                                        {"FileName", "FILE"},  {"Fade_Speed", "SPEED"}};
   for (const auto& [k, cap] : fields)
     if (s.has(section, k)) {
       const QRect r = s.rect(section, k);

@@ -112,6 +112,7 @@ void TFormMain::FormCreate() {
 
   wireControls();
   c_.FormShaper->Loaded();
+  ShowTrackName(kTitle);
   trackName_.OffsetX = c_.TrackName->width();
 
   timerAnalyzer_ = new QTimer(this);

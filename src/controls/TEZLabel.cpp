@@ -87,17 +87,19 @@ bool TEZLabel::fit() {
       break;
     case BestFitBoth:
     case BestFithorz: {
-      int lo = 0, hi = heightPoints, mid = hi;
+      int lo = 0, hi = heightPoints;
       if (fit_ == BestFithorz)
         while (widthAt(hi) < w && hi < 4096) hi = std::abs(hi + 1) * 2;
       while (lo <= hi) {
-        mid = lo + (hi - lo) / 2;
+        const int mid = lo + (hi - lo) / 2;
         if (widthAt(mid) < w)
           lo = mid + 1;
         else
           hi = mid - 1;
       }
-      f.setPointSize(std::max(1, mid));
+      // hi is now the largest size whose caption fits; the last one tried
+      // may be a size too large, which would clip the text.
+      f.setPointSize(std::max(1, hi));
       break;
     }
   }

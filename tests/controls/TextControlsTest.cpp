@@ -21,11 +21,12 @@ TEST(TEZLabel, BestFitBothFindsTheLargestSizeThatFits) {
   l.setCaption(" 00:00:00");
   ASSERT_TRUE(l.fit());
   const int size = l.font().pointSize();
-  const bool fitsHere = captionWidth(l, size) < 48 && captionWidth(l, size + 1) >= 48;
-  const bool nextSizeUp = captionWidth(l, size - 1) < 48 && captionWidth(l, size) >= 48;
+  // The largest size whose caption is narrower than the box, at most what
+  // the height gives.
   const int heightLimit = std::max(1, int(12 * 72.0 / l.logicalDpiY()));
-  EXPECT_TRUE(fitsHere || nextSizeUp || size == heightLimit) << size;
-  EXPECT_LE(size, heightLimit + 1);
+  EXPECT_LT(captionWidth(l, size), 48) << size;
+  EXPECT_TRUE(size == heightLimit || captionWidth(l, size + 1) >= 48) << size;
+  EXPECT_LE(size, heightLimit);
 
   EXPECT_FALSE(l.fit());  // nothing changed: no refit
   l.setCaption("128");
