@@ -1,0 +1,118 @@
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "controls/TSlider.h"
+#include "platform/IniFile.h"
+#include "playback/PlayerState.h"
+#include "playlist/PlaylistController.h"
+#include "playlist/PlaylistModel.h"
+#include "playlist/TFormPlaylist.h"
+#include "support/QtApp.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+TEST(TFormPlaylist, SliderRange) {
+  struct Case {
+    int count, rows;
+    bool visible;
+    int minimum;
+  } cases[] = {{6, 5, false, 0}, {7, 5, true, -1}, {20, 5, true, -14}, {0, 5, false, 0}, {1, 0, false, 0}};
+  for (const Case& c : cases) {
+    const auto r = TFormPlaylist::sliderRange(c.count, c.rows);
+    EXPECT_EQ(r.visible, c.visible) << c.count;
+    if (c.visible) {
+      EXPECT_EQ(r.minimum, c.minimum) << c.count;
+    }
+  }
+}
+
+TEST(TFormPlaylist, WindowDragSticksToEdgesAndDocks) {
+  const QRect wa(0, 0, 1024, 738), main(300, 200, 275, 116);
+  const QSize size(275, 200);
+  TFormPlaylist::Drag d{true, true, true, false, QPoint(50, 5)};
+  // 9 pixels from the left edge: caught there.
+  QPoint at = TFormPlaylist::dragStep(d, QPoint(15, 400), size, QPoint(44, 5), wa, main);
+  EXPECT_EQ(at, QPoint(0, 400));
+  EXPECT_FALSE(d.followX);  // held while the pointer stays within 10 pixels
+  at = TFormPlaylist::dragStep(d, at, size, QPoint(45, 5), wa, main);
+  EXPECT_EQ(at.x(), 0);
+  at = TFormPlaylist::dragStep(d, at, size, QPoint(70, 5), wa, main);  // pulled 20 pixels: freed
+  EXPECT_TRUE(d.followX);
+
+  // Dropped just under the main window with little travel: docked and centred.
+  TFormPlaylist::Drag e{true, true, true, false, QPoint(50, 5)};
+  at = TFormPlaylist::dragStep(e, QPoint(300, 310), size, QPoint(52, 8), wa, main);
+  EXPECT_EQ(at, QPoint(300, 316));
+  EXPECT_TRUE(e.docked);
+  EXPECT_FALSE(e.followY);
+  // The right edge: left = right − width.
+  TFormPlaylist::Drag r{true, true, true, false, QPoint(0, 0)};
+  at = TFormPlaylist::dragStep(r, QPoint(740, 300), size, QPoint(5, 0), wa, main);
+  EXPECT_EQ(at.x(), 1024 - 275);
+}
+
+TEST(TFormPlaylist, ListSliderAndPlacement) {
+  qtApp();
+  QTemporaryDir dir;
+  IniFile settings(dir.filePath("Korvo.ini"));
+  PlayerState state;
+  PlaylistModel model;
+  struct NoView : PlayerView {
+    void setApplicationTitle(const QString&) override {}
+    void ShowTrackName(const QString&) override {}
+    void setSeekMaximum(int) override {}
+    void setSeekPosition(int) override {}
+    int seekPosition() const override { return 0; }
+    int seekMaximum() const override { return 0; }
+    void setStreamInfo(const QString&, const QString&) override {}
+    void setTimeCodeCaption(const QString&) override {}
+    void repaintAnalyser() override {}
+    void SelectMixerLine(const QString&) override {}
+  } view;
+  PlaylistController adder(state, model, view, dir.path() + "/");
+  TFormPlaylist w(model, adder, state, settings);
+  w.workArea = [] { return QRect(0, 0, 1024, 738); };
+  w.resize(200, 150);
+  auto& c = w.controls();
+  c.PanelPlaylist->setGeometry(5, 5, 150, 100);
+  c.Playlist->setGeometry(-2, -2, 450, 104);
+  c.SliderPlaylist->setGeometry(160, 5, 12, 100);
+
+  // Keys that put the window partly off the screen: the top left corner.
+  settings.writeInteger("Playlist", "X", 1000);
+  settings.writeInteger("Playlist", "Y", 10);
+  w.show();
+  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  w.close();
+  EXPECT_EQ(IniFile(dir.filePath("Korvo.ini")).readInteger("Playlist", "X", -1), 0);
+  settings.writeInteger("Playlist", "X", 100);
+  settings.writeInteger("Playlist", "Y", 120);
+  w.show();
+  EXPECT_EQ(w.pos(), QPoint(100, 120));
+
+  for (int i = 0; i < 40; ++i) adder.AddDroppedFile(QString("/m/%1.mp3").arg(i));
+  w.PlayListChange();
+  const int rows = w.visibleRows();
+  ASSERT_GT(rows, 0);
+  EXPECT_TRUE(c.SliderPlaylist->isVisible());
+  EXPECT_EQ(c.SliderPlaylist->MinValue(), -(40 - rows - 1));
+  EXPECT_EQ(c.SliderPlaylist->Value(), 0);
+  EXPECT_EQ(c.Playlist->count(), 40);
+
+  // Moving the model moves the list: both lists follow a drag step.
+  model.move(1, 3);
+  EXPECT_EQ(c.Playlist->item(3)->text(), "1.mp3");
+  EXPECT_EQ(model.path(3), "/m/1.mp3");
+
+  w.toggle();  // hide: remembered at once
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(IniFile(dir.filePath("Korvo.ini")).readBool("Properties", "Playlist", true));
+  w.PlaylistDocked = true;
+  w.toggle();
+  EXPECT_FALSE(w.PlaylistDocked);  // showing again clears the dock
+  EXPECT_TRUE(IniFile(dir.filePath("Korvo.ini")).readBool("Properties", "Playlist", false));
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "controls/TClearButton.h"
+#include "controls/TEZLabel.h"
+#include "controls/TImage.h"
+#include "controls/TRDText.h"
+#include "controls/TSlider.h"
+#include "platform/IniFile.h"
+#include "skin/SkinApplier.h"
+#include "skin/SkinIni.h"
+#include "skin/TFormSkins.h"
+#include "skin/TNKImageForm.h"
+#include "skin/ViewModes.h"
+#include "support/QtApp.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+TEST(SkinIni, ValueForms) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("skin.ini");
+  testmedia::writeFile(path,
+                       "[Main_Menu]\n"
+                       "btnPlay = 12, 30 ,15,40\n"
+                       "btnBad=1,2,3\n"
+                       "btnWord=1,2,x,4\n"
+                       "BarSeek=5,6,7,8,Vertical\n"
+                       "BarVol=5,6,7,8,vertical\n"
+                       "BarBal=5,6,7,8\n"
+                       "Dec=255\nHex=0xFF0000\nDollar=$00FF00\nBadColour=red\n"
+                       "Size=12\nBadSize=big\nFont=DejaVu Sans\n");
+  const SkinIni ini(path);
+  struct RectCase {
+    const char* key;
+    QRect expected;
+    bool error;
+  } rects[] = {
+      {"btnPlay", QRect(12, 30, 40, 15), false},  // left, top, height, width
+      {"btnMissing", QRect(-30, -30, 30, 30), false},
+      {"btnBad", QRect(-30, -30, 30, 30), true},
+      {"btnWord", QRect(-30, -30, 30, 30), true},
+  };
+  for (const RectCase& c : rects) {
+    QString error;
+    EXPECT_EQ(ini.rect("main_menu", c.key, &error), c.expected) << c.key;
+    EXPECT_EQ(!error.isEmpty(), c.error) << c.key;
+    if (c.error) {
+      EXPECT_TRUE(error.contains(c.key)) << error.toStdString();
+    }
+  }
+  QString error;
+  EXPECT_TRUE(ini.bar("Main_Menu", "BarSeek", &error).vertical);
+  EXPECT_FALSE(ini.bar("Main_Menu", "BarVol", &error).vertical);  // "Vertical" with case only
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_EQ(ini.bar("Main_Menu", "BarMissing", &error).rect, SkinIni::parked());
+  EXPECT_TRUE(error.isEmpty());
+  ini.bar("Main_Menu", "BarBal", &error);  // four fields: an error
+  EXPECT_FALSE(error.isEmpty());
+
+  EXPECT_EQ(ini.colour("Main_Menu", "Dec"), QColor(255, 0, 0));  // red in the lowest byte
+  EXPECT_EQ(ini.colour("Main_Menu", "Hex"), QColor(0, 0, 255));
+  EXPECT_EQ(ini.colour("Main_Menu", "Dollar"), QColor(0, 255, 0));
+  EXPECT_EQ(ini.colour("Main_Menu", "BadColour"), QColor(0, 0, 0));
+  EXPECT_EQ(ini.colour("Main_Menu", "Missing"), QColor(0, 0, 0));
+  EXPECT_EQ(ini.fontSize("Main_Menu", "Size"), 12);
+  EXPECT_EQ(ini.fontSize("Main_Menu", "BadSize"), 8);
+  EXPECT_EQ(ini.fontName("Main_Menu", "Font"), "DejaVu Sans");
+  EXPECT_EQ(ini.fontName("Main_Menu", "Missing"), "Small Fonts");
+}
+
+TEST(ViewModes, CornerPositions) {
+  const QRect wa(0, 0, 1024, 738);
+  const QSize w(200, 120);
+  struct Case {
+    const char* mode;
+    QPoint expected;
+  } cases[] = {{"Top_Left", {0, 0}},          {"Top_Right", {825, 0}},      {"Bot_Left", {0, 618}},
+               {"Bot_Right", {825, 618}},     {"Main_Menu", {33, 44}},      {"Small", {33, 44}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ViewModes::position(*ViewModes::find(c.mode), QPoint(33, 44), wa, w), c.expected) << c.mode;
+  EXPECT_EQ(ViewModes::find("main_menu"), nullptr);  // with case
+  EXPECT_TRUE(ViewModes::isCorner("Bot_Left"));
+  EXPECT_FALSE(ViewModes::isCorner("Small"));
+}
+
+// A small skin made by the test: every picture a plain colour, with a few
+// marked pixels where the controls' colours are sampled.
+struct FixtureSkin {
+  QTemporaryDir home;
+  QString dir;
+  explicit FixtureSkin(const QString& ini, const QString& name = "Fixture") {
+    dir = home.path() + "/KorvoSkins/" + name + "/";
+    QDir().mkpath(dir);
+    testmedia::writeFile(dir + "skin.ini", ini.toUtf8());
+    for (const char* f : {"blank.bmp", "topleft.bmp", "TopLeftPressed.bmp", "TopRight.bmp", "TopRightPressed.bmp",
+                          "BotLeft.bmp", "BotLeftPressed.bmp", "BotRight.bmp", "BotRightPressed.bmp", "Small.bmp",
+                          "SmallPressed.bmp", "EQ.bmp", "EQPressed.bmp", "ID3.bmp", "ID3Pressed.bmp", "Prefs.bmp",
+                          "PrefsPressed.bmp", "MainMenuPressed.bmp", "playlist.bmp", "playlistpressed.bmp",
+                          "about_the_artist.bmp"})
+      picture(f, QSize(100, 50), QString(f).contains("ressed") ? 0xFF0000AA : 0xFF102030);
+    QImage main(120, 60, QImage::Format_RGB32);
+    main.fill(0xFF102030);
+    main.setPixel(11, 21, 0xFF445566);  // one inside EQ01's corner
+    main.setPixel(30, 10, 0xFF778899);  // the track name's corner exactly
+    main.setPixel(0, 0, 0xFFFF00FF);    // a cut corner
+    main.save(dir + "MainMenu.bmp", "BMP");
+    for (const char* t : {"thumbseek.bmp", "thumbvol.bmp", "thumbbalance.bmp", "thumbeq.bmp", "thumbplaylistslider.bmp"})
+      picture(t, QSize(12, 6), 0xFF00FF00);
+  }
+  void picture(const QString& name, QSize s, QRgb c) {
+    QImage img(s, QImage::Format_RGB32);
+    img.fill(c);
+    img.save(dir + name, "BMP");
+  }
+};
+
+struct Windows {
+  QWidget main;
+  MainControls c = MainControls::create(&main);
+  SkinApplier::State state;
+  std::unique_ptr<IniFile> settings;
+  std::unique_ptr<SkinApplier> applier;
+  QStringList errors;
+  explicit Windows(const QString& home) {
+    settings = std::make_unique<IniFile>(home + "/Korvo.ini");
+    applier = std::make_unique<SkinApplier>(home + "/", c, state, *settings);
+    applier->WorkArea = [] { return QRect(0, 0, 1024, 738); };
+    applier->ReportError = [this](const QString& e) { errors << e; };
+    c.FormShaper->Loaded();
+  }
+};
+
+TEST(SkinApplier, PlacesParksAndColoursTheControls) {
+  qtApp();
+  FixtureSkin skin(
+      "[Main_Menu]\n"
+      "btnPlay=12,30,15,40\n"
+      "EQ01=10,20,30,12\n"
+      "BarVol=60,5,40,10,Vertical\n"
+      "TrackName=30,10,12,60\n"
+      "TrackName_FontForeColor=$0000FF\n"
+      "[EQ]\n"
+      "[National]\nAnalyzerForeColor=255\n");
+  Windows w(skin.home.path());
+  w.state.NormalPosition = QPoint(5, 6);
+  ASSERT_TRUE(w.applier->ApplySkin("Fixture", true, false));
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join("; ").toStdString();
+  EXPECT_EQ(w.main.size(), QSize(120, 60));
+  EXPECT_EQ(w.main.pos(), QPoint(5, 6));
+  EXPECT_EQ(w.c.btnPlay->geometry(), QRect(12, 30, 40, 15));
+  EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
+  EXPECT_EQ(w.c.btnStop->geometry(), QRect(-30, -30, 30, 30));  // not listed: parked
+  EXPECT_TRUE(w.c.btnStop->isVisibleTo(&w.main));
+  EXPECT_EQ(w.c.BarVolVert->geometry(), QRect(60, 5, 10, 40));
+  EXPECT_EQ(w.c.BarVolHorz->geometry(), QRect(-30, -30, 30, 30));
+  EXPECT_FALSE(w.c.TrackName1->isVisibleTo(&w.main));
+  // Colours: one pixel inside the corner; the track name's exactly at it.
+  EXPECT_EQ(w.c.EQ[0]->Color, QColor(0x44, 0x55, 0x66));
+  EXPECT_EQ(w.c.BarVolVert->Color, QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(w.c.TrackName->palette().color(QPalette::Window), QColor(0x77, 0x88, 0x99));
+  EXPECT_EQ(w.main.palette().color(QPalette::Window), QColor(0x77, 0x88, 0x99));
+  EXPECT_EQ(w.c.TrackName->RDFont().Color, QColor(255, 0, 0));
+  EXPECT_EQ(w.state.analyserColour, QColor(255, 0, 0));
+  // Pictures: the button's normal and pushed faces come from under it.
+  EXPECT_EQ(w.c.btnPlay->PicNormal().size(), QSize(40, 15));
+  EXPECT_EQ(w.c.btnPlay->PicNormal().pixel(0, 0), 0xFF102030u);
+  EXPECT_EQ(w.c.btnPlay->PicPushed().pixel(0, 0), 0xFF0000AAu);
+  EXPECT_EQ(w.c.BarVolVert->image(TSlider::ImageVRuler).size(), QSize(10, 40));
+  EXPECT_EQ(w.c.BarVolVert->image(TSlider::ImageVThumb).pixel(0, 0), 0xFF00FF00u);
+  EXPECT_FALSE(w.main.mask().contains(QPoint(0, 0)));  // the fuchsia corner is cut
+
+  // Another mode whose section lists nothing: every control parked, still visible.
+  w.state.ViewMode = "EQ";
+  ASSERT_TRUE(w.applier->ApplySkin("Fixture", false, false));
+  EXPECT_EQ(w.c.btnPlay->geometry(), QRect(-30, -30, 30, 30));
+  EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
+  EXPECT_EQ(w.main.size(), QSize(100, 50));
+
+  // A mode that is none of the nine keeps the picture and the place.
+  w.state.ViewMode = "Sideways";
+  const QPoint before = w.main.pos();
+  ASSERT_TRUE(w.applier->ApplySkin("Fixture", false, false));
+  EXPECT_EQ(w.main.pos(), before);
+  EXPECT_EQ(w.main.size(), QSize(100, 50));
+
+  // A corner mode goes to its corner; RememberPosition keeps the old place.
+  w.state.ViewMode = "Bot_Left";
+  w.main.move(70, 80);
+  ASSERT_TRUE(w.applier->ApplySkin("Fixture", false, true));
+  EXPECT_EQ(w.state.NormalPosition, QPoint(70, 80));
+  EXPECT_EQ(w.main.pos(), QPoint(0, 738 - 50));
+}
+
+TEST(SkinApplier, RefusalsAndErrorsLeaveAUsableWindow) {
+  qtApp();
+  FixtureSkin skin("[Main_Menu]\nbtnPlay=1,2,3,4\n");
+  Windows w(skin.home.path());
+  ASSERT_TRUE(w.applier->ApplySkin("Fixture", true, true));
+  const QRect placed = w.c.btnPlay->geometry();
+
+  for (const char* name : {"Missing", "../Fixture", "Fix/ture", ""}) {
+    w.errors.clear();
+    EXPECT_FALSE(w.applier->ApplySkin(name, true, true)) << name;
+    ASSERT_EQ(w.errors.size(), 1) << name;
+    EXPECT_EQ(w.errors[0], SkinApplier::kMissingSkin);
+    EXPECT_EQ(w.c.btnPlay->geometry(), placed);  // nothing changed
+  }
+
+  // A missing picture is named, and the window's controls are shown again.
+  QFile::remove(skin.dir + "TopRightPressed.bmp");
+  w.errors.clear();
+  EXPECT_FALSE(w.applier->ApplySkin("Fixture", true, true));
+  ASSERT_EQ(w.errors.size(), 1);
+  EXPECT_TRUE(w.errors[0].contains("TopRightPressed.bmp")) << w.errors[0].toStdString();
+  EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
+
+  // Without reloading, only thumbeq.bmp is read again: its loss fails.
+  QFile::remove(skin.dir + "thumbeq.bmp");
+  w.errors.clear();
+  EXPECT_FALSE(w.applier->ApplySkin("Fixture", false, false));
+  EXPECT_TRUE(w.errors.value(0).contains("thumbeq.bmp"));
+
+  // A malformed rectangle names its key.
+  testmedia::writeFile(skin.dir + "skin.ini", "[Main_Menu]\nbtnStop=1,2,three,4\n");
+  w.errors.clear();
+  EXPECT_FALSE(w.applier->ApplySkin("Fixture", false, false));
+  EXPECT_TRUE(w.errors.value(0).contains("btnStop"));
+  EXPECT_TRUE(w.c.btnStop->isVisibleTo(&w.main));
+}
+
+TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {
+  qtApp();
+  QTemporaryDir home;
+  const QString h = home.path() + "/";
+  for (const char* d : {"KorvoSkins/Default", "KorvoSkins/Blue", "KorvoSkins/Empty"}) QDir().mkpath(h + d);
+  testmedia::writeFile(h + "KorvoSkins/Default/skin.ini", "");
+  testmedia::writeFile(h + "KorvoSkins/Blue/skin.ini", "");
+  testmedia::writeFile(h + "KorvoSkins/loose.ini", "");
+  EXPECT_EQ(TFormSkins::listSkins(h), QStringList({"Blue", "Default", "Empty"}));
+
+  IniFile settings(h + "Korvo.ini");
+  settings.writeString("Properties", "Skin", "   ");
+  TFormSkins dialog(h, settings);
+  EXPECT_EQ(dialog.skinName(), "Default");  // a blank name becomes Default
+  EXPECT_EQ(IniFile(h + "Korvo.ini").readString("Properties", "Skin", ""), "Default");
+  QStringList applied, errors;
+  dialog.applySkin = [&](const QString& n) {
+    applied << n;
+    return true;
+  };
+  dialog.reportError = [&](const QString& e) { errors << e; };
+  dialog.show();
+  EXPECT_EQ(dialog.list()->count(), 3);
+  dialog.btnOKClick();  // nothing selected: the current skin again
+  EXPECT_EQ(applied, QStringList({"Default"}));
+  dialog.list()->setCurrentRow(2);  // "Empty" has no skin.ini
+  dialog.lbKorvoSkinsDblClick();
+  EXPECT_EQ(errors, QStringList({SkinApplier::kMissingSkin}));
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.list()->setCurrentRow(0);
+  dialog.lbKorvoSkinsDblClick();
+  EXPECT_EQ(applied.last(), "Blue");
+  EXPECT_TRUE(dialog.isVisible());  // a double-click keeps the dialog open
+  EXPECT_EQ(IniFile(h + "Korvo.ini").readString("Properties", "Skin", ""), "Blue");
+
+  settings.writeString("Properties", "Skin", "../../etc");
+  TFormSkins hostile(h, settings);
+  hostile.reportError = [&](const QString& e) { errors << e; };
+  hostile.btnOKClick();
+  EXPECT_EQ(errors.size(), 2);
+}
+
+}  // namespace
