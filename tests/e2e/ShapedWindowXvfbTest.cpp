@@ -13,52 +13,11 @@
 #include <thread>
 
 #include "skin/TNKImageForm.h"
+#include "support/Xvfb.h"
 
 namespace {
 
-QProcess* xvfb = nullptr;
-
-// The root window as the X server holds it.
-QImage captureRoot() {
-  QTemporaryDir dir;
-  const QString file = dir.filePath("root.xwd");
-  QProcess xwd;
-  xwd.setProcessChannelMode(QProcess::ForwardedChannels);
-  xwd.start("xwd", {"-root", "-silent", "-out", file});
-  if (!xwd.waitForFinished(10000)) return {};
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray d = f.readAll();
-  const auto card = [&](int i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + 4 * i;
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-  };
-  if (d.size() < 100) return {};
-  const uint32_t headerSize = card(0), width = card(4), height = card(5), byteOrder = card(7), bpp = card(11),
-                 bytesPerLine = card(12), redMask = card(14), greenMask = card(15), blueMask = card(16),
-                 ncolors = card(19);
-  const uint32_t bytesPerPixel = bpp / 8;  // 24-bit pixels come packed, 32-bit ones not
-  if (bytesPerPixel < 3 || bytesPerPixel > 4 || bytesPerLine < width * bytesPerPixel) return {};
-  const qsizetype start = qsizetype(headerSize + 12 * ncolors);
-  if (d.size() < start + qsizetype(bytesPerLine * height)) return {};
-  const auto shiftOf = [](uint32_t mask) {
-    int s = 0;
-    while (mask && !(mask & 1)) mask >>= 1, ++s;
-    return s;
-  };
-  QImage img(int(width), int(height), QImage::Format_RGB32);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + start + y * bytesPerLine + x * bytesPerPixel;
-      uint32_t v = 0;
-      for (uint32_t b = 0; b < bytesPerPixel; ++b)
-        v |= uint32_t(p[b]) << (8 * (byteOrder == 0 ? b : bytesPerPixel - 1 - b));
-      img.setPixel(int(x), int(y),
-                   qRgb(int((v & redMask) >> shiftOf(redMask)), int((v & greenMask) >> shiftOf(greenMask)),
-                        int((v & blueMask) >> shiftOf(blueMask))));
-    }
-  return img;
-}
+QImage captureRoot() { return Xvfb::captureRoot(); }
 
 TEST(ShapedWindow, TheRootShowsThroughTheFuchsiaHoles) {
   constexpr QRgb kFace = 0xFFC02010, kFuchsia = 0xFFFF00FF;
@@ -105,25 +64,12 @@ TEST(ShapedWindow, TheRootShowsThroughTheFuchsiaHoles) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xwd").isEmpty()) {
+  Xvfb server;
+  if (!server.ok()) {
     std::fprintf(stderr, "Xvfb and xwd are needed; skipping\n");
     return 0;
   }
-  // A display of our own, so nothing else draws on it.
-  const QString display = QString(":%1").arg(90 + getpid() % 400);
-  xvfb = new QProcess();
-  xvfb->start("Xvfb", {display, "-screen", "0", "640x480x24", "-br", "-nolisten", "tcp"});
-  if (!xvfb->waitForStarted(5000)) return 1;
-  const QString socket = "/tmp/.X11-unix/X" + display.mid(1);
-  for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  qputenv("DISPLAY", display.toLocal8Bit());
   qputenv("QT_QPA_PLATFORM", "xcb");
-  int rc;
-  {
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  xvfb->terminate();
-  xvfb->waitForFinished(5000);
-  return rc;
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
 }
