@@ -95,7 +95,10 @@ void TFormMain::FormCreate() {
   skin_->WorkArea = [this] { return workArea(); };
   skin_->ReportError = [this](const QString& t) { showError(t); };
   skin_->RefreshToggles = [this] { refreshToggles(); };
-  skin_->PlayListChange = [this] { formPlaylist_->PlayListChange(); };
+  skin_->PlayListChange = [this] {
+    formPlaylist_->PlayListChange();
+    updateAnalyzerTimer();
+  };
   formSkins_->applySkin = [this](const QString& name) {
     formPlaylist_->PlaylistDocked = false;
     view_.FadeFromPanel = false;
@@ -350,23 +353,26 @@ void TFormMain::FormShow() {
   raise();
   activateWindow();
   checkDefaultPending_ = false;
-  timerAnalyzer_->start();
   if (!firstArgument_.isEmpty()) controller_->PlayPath(firstArgument_);
 }
 
-void TFormMain::TimerAnalyzerTimer() {
-  // The name scrolls only when it does not fit; a name that fits stands
-  // still and costs no repaint.
-  const int textWidth = c_.TrackName->textWidth();
-  const int box = c_.TrackName->width();
-  if (textWidth <= box && trackName_.TrackNameScrolling) {
-    if (trackName_.OffsetX != 0) {
-      trackName_.OffsetX = 0;
-      c_.TrackName->setOffsetX(0);
-    }
-    return;
+void TFormMain::updateAnalyzerTimer() {
+  // The timer runs only while something moves: a name wider than its box
+  // scrolls; one that fits stands still at the left, and an idle player
+  // is not woken 18 times a second for nothing.
+  const bool scroll = c_.TrackName->textWidth() > c_.TrackName->width();
+  if (!scroll && trackName_.TrackNameScrolling) {
+    trackName_.OffsetX = 0;
+    c_.TrackName->setOffsetX(0);
   }
-  trackName_.scrollStep(textWidth, box);
+  if (scroll && !timerAnalyzer_->isActive())
+    timerAnalyzer_->start();
+  else if (!scroll && timerAnalyzer_->isActive())
+    timerAnalyzer_->stop();
+}
+
+void TFormMain::TimerAnalyzerTimer() {
+  trackName_.scrollStep(c_.TrackName->textWidth(), c_.TrackName->width());
   c_.TrackName->setOffsetX(trackName_.OffsetX);
 }
 
@@ -443,6 +449,7 @@ void TFormMain::ShowTrackName(const QString& text) {
   trackName_.ShowTrackName(text);
   c_.TrackName->setText({text});
   c_.TrackName1->setText(text);
+  if (shownOnce_) updateAnalyzerTimer();
 }
 
 void TFormMain::setSeekMaximum(int max) {

@@ -52,6 +52,7 @@ class TFormMain : public QWidget, public PlayerView {
   void WMHandOff();
   void btnPlaylistClick();
   void TimerAnalyzerTimer();
+  void updateAnalyzerTimer();
 
   // PlayerView
   void setApplicationTitle(const QString& title) override;

@@ -35,6 +35,7 @@ constexpr int kHandOffTimeoutMs = 3000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  SignalCloser::installHandlers();
   const QString arg = firstArgument(argc, argv);
   const QString dir = ProgramDir::path();
 
@@ -49,13 +50,13 @@ int main(int argc, char** argv) {
   preferX11();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvo Multimedia Player"));
+  SignalCloser closer;
   AudioSystem::instance();
 
   auto* main = new TFormMain(dir, arg);
   main->setAttribute(Qt::WA_DeleteOnClose);
   instance.listen();
   QObject::connect(&instance, &SingleInstance::handOffReceived, main, &TFormMain::WMHandOff);
-  SignalCloser closer;
   QObject::connect(&closer, &SignalCloser::closeRequested, main, &QWidget::close);
 
   main->show();

@@ -13,6 +13,7 @@ TRDText::TRDText(QWidget* parent) : QWidget(parent) { resize(65, 17); }
 
 void TRDText::setText(const QStringList& lines) {
   text_ = lines;
+  textWidth_ = -1;
   repaint();
 }
 void TRDText::setOffsetX(int x) {
@@ -28,6 +29,7 @@ void TRDText::setOffsetY(int y) {
 void TRDText::setRDFont(const TRDFont& f) {
   if (f == font_) return;
   font_ = f;
+  textWidth_ = -1;
   repaint();
 }
 
@@ -40,9 +42,11 @@ std::pair<int, int> TRDText::lineRange(int y, int p, int boxHeight, int lines) {
 }
 
 int TRDText::textWidth() const {
+  if (textWidth_ >= 0) return textWidth_;
   const QFontMetrics fm(font_.font);
   int w = 0;
   for (const QString& l : text_) w = std::max(w, fm.horizontalAdvance(l));
+  textWidth_ = w;
   return w;
 }
 

@@ -48,7 +48,8 @@ class TRDText : public QWidget {
   // The first and last lines that can be seen, for an offset y, a line
   // pitch p (the signed height − LineGap), the box height and the count.
   static std::pair<int, int> lineRange(int y, int p, int boxHeight, int lines);
-  // Width in pixels of the widest line.
+  // Width in pixels of the widest line; kept until the text or font
+  // changes, since the scrolling asks for it on every tick.
   int textWidth() const;
 
  protected:
@@ -58,4 +59,5 @@ class TRDText : public QWidget {
   QStringList text_{QStringLiteral("TRDText")};
   int offsetX_ = 0, offsetY_ = 0;
   TRDFont font_;
+  mutable int textWidth_ = -1;
 };

@@ -15,8 +15,19 @@ extern "C" void onSignal(int) {
 }
 }  // namespace
 
-SignalCloser::SignalCloser(QObject* parent) : QObject(parent) {
+void SignalCloser::installHandlers() {
+  if (pipeFds[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeFds) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+SignalCloser::SignalCloser(QObject* parent) : QObject(parent) {
+  installHandlers();
+  if (pipeFds[0] < 0) return;
   notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char buf[16];
@@ -24,11 +35,6 @@ SignalCloser::SignalCloser(QObject* parent) : QObject(parent) {
     }
     emit closeRequested();
   });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
 SignalCloser::~SignalCloser() {

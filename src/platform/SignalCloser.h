@@ -10,6 +10,10 @@ class QSocketNotifier;
 class SignalCloser : public QObject {
   Q_OBJECT
  public:
+  // Call first thing in main(): from then on a signal is never lost, even
+  // one that arrives before the windows exist; it is acted on once the
+  // event loop runs.
+  static void installHandlers();
   explicit SignalCloser(QObject* parent = nullptr);
   ~SignalCloser() override;
 

@@ -67,6 +67,7 @@ std::vector<int16_t> readWav(const QString& path, int* rate, int* channels) {
       if (channels) *channels = ch;
     } else if (id == "data") {
       const qsizetype n = std::min<qsizetype>(size, all.size() - at - 8) / 2;
+      if (n <= 0) return out;
       out.resize(size_t(n));
       std::memcpy(out.data(), all.constData() + at + 8, size_t(n) * 2);
       return out;
