@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-dejavu-core
   libmpg123-dev libcurl4-openssl-dev libsdl2-dev libsoxr-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool

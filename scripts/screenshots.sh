@@ -6,6 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/screenshots}
 mkdir -p "$out"
+command -v import >/dev/null || { echo "ImageMagick's import is needed (apt-get install imagemagick)"; exit 1; }
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" >/dev/null
 

@@ -86,6 +86,7 @@ void TFormMain::FormCreate() {
   iArtist_->TransparentColor = 0xFFFF00FF;
   iArtist_->AutoRender = TNKImageForm::arColor;
   iArtist_->Loaded();
+  connect(iArtist_, &TNKImageForm::mousePressed, formArtist_, &QWidget::hide);
   formSkins_ = new TFormSkins(programDir_, *settings_);
   urlForm_ = new TURLEntryForm(this);
 

@@ -215,7 +215,8 @@ void TFormPlaylist::btnLoadClick() {
 }
 
 void TFormPlaylist::btnSaveClick() {
-  const QString name = QFileDialog::getSaveFileName(this, QString(), SaveDir, "Playlists (*.m3u *.pls)");
+  const QString name = QFileDialog::getSaveFileName(this, QString(), SaveDir, "Playlists (*.m3u *.pls)", nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
   if (name.isEmpty()) return;
   QString file = name;
   if (QFileInfo(file).suffix().isEmpty()) file += ".pls";
