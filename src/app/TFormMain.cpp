@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
 #include "skin/ViewModes.h"
+#include "ui/TFader.h"
 
 namespace {
 const char kTitle[] = "Korvo Multimedia Player";
@@ -96,6 +98,18 @@ void TFormMain::FormCreate() {
   skin_->WorkArea = [this] { return workArea(); };
   skin_->ReportError = [this](const QString& t) { showError(t); };
   skin_->RefreshToggles = [this] { refreshToggles(); };
+  skin_->FadeOutPhase = [this] {
+    if (!view_.FadeFromPanel) return;
+    if (view_.FadeMode == QLatin1String("Dissolve")) c_.Fader->Dissolve();
+    else if (view_.FadeMode == QLatin1String("Blend")) c_.Fader->Blend();
+  };
+  skin_->FadeInPhase = [this] {
+    if (!view_.FadeFromPanel) return;
+    if (view_.FadeMode == QLatin1String("Dissolve")) c_.Fader->ReverseDissolve();
+    else if (view_.FadeMode == QLatin1String("Blend")) c_.Fader->ReverseBlend();
+  };
+  switcher_ = std::make_unique<ViewModeSwitcher>(view_);
+  switcher_->apply = [this](bool remember) { applySkinAgain(remember); };
   skin_->PlayListChange = [this] {
     formPlaylist_->PlayListChange();
     updateAnalyzerTimer();
@@ -173,20 +187,14 @@ void TFormMain::wireControls() {
     for (QLineEdit* e : c_.tagFields()) e->clear();
     if (!ok) showError(error);
   });
-  // The panel switches and the small and corner modes come with the view
-  // modes; until then the panel buttons show their panel directly.
-  const auto panel = [this](const char* mode) {
-    return [this, mode] {
-      if (view_.ViewMode == QLatin1String(mode)) return;
-      view_.ViewMode = QString::fromLatin1(mode);
-      view_.FadeFromPanel = false;
-      skin_->ApplySkin(formSkins_->skinName(), false, false);
-    };
-  };
-  click(c_.btnMain, panel("Main_Menu"));
-  click(c_.btnEQ, panel("EQ"));
-  click(c_.btnID3, panel("ID3"));
-  click(c_.btnPrefs, panel("Prefs"));
+  click(c_.btnMain, [this] { switcher_->panelSwitch("Main_Menu"); });
+  click(c_.btnEQ, [this] { switcher_->panelSwitch("EQ"); });
+  click(c_.btnID3, [this] { switcher_->panelSwitch("ID3"); });
+  click(c_.btnPrefs, [this] { switcher_->panelSwitch("Prefs"); });
+  click(c_.btnShrink, [this] { switcher_->shrinkToggle(); });
+  click(c_.btnCorner, [this] {
+    pmCorner_->popup(mapToGlobal(QPoint(c_.btnCorner->x(), c_.btnCorner->y() + c_.btnCorner->height())));
+  });
 
   connect(c_.TimeCode, &TEZLabel::OnMouseUp, this, [this] { position_->TimeCodeMouseUp(); });
   connect(c_.BarSeekHorz, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
@@ -197,7 +205,7 @@ void TFormMain::wireControls() {
   connect(c_.MMBShuffle, &TImage::clicked, this, [this] { controller_->MMBShuffleClick(); });
   connect(c_.MMBRepeat, &TImage::clicked, this, [this] { controller_->MMBRepeatClick(); });
   const auto fadeToggle = [this] {
-    view_.FadeMode = view_.FadeMode == QLatin1String("Dissolve") ? QStringLiteral("Blend") : QStringLiteral("Dissolve");
+    view_.FadeMode = view_.FadeMode == QLatin1String("Blend") ? QStringLiteral("Dissolve") : QStringLiteral("Blend");
     refreshToggles();
   };
   connect(c_.clbFade_Dissolve, &TImage::clicked, this, fadeToggle);
@@ -208,15 +216,18 @@ void TFormMain::wireControls() {
   });
   connect(controller_, &PlaybackController::flagsChanged, this, &TFormMain::refreshToggles);
 
-  connect(c_.FormShaper, &TNKImageForm::mousePressed, this, [this](QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) {
-      popupMenu_->popup(e->globalPosition().toPoint());
-      return;
-    }
-    // Dragging the face moves the window; snapping and docking come with
-    // the view modes.
-    if (e->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
-  });
+  connect(c_.FormShaper, &TNKImageForm::mousePressed, this, &TFormMain::FormShaperMouseDown);
+  connect(c_.FormShaper, &TNKImageForm::mouseMoved, this, &TFormMain::FormShaperMouseMove);
+  connect(c_.FormShaper, &TNKImageForm::mouseReleased, this, &TFormMain::FormShaperMouseUp);
+  connect(c_.FormShaper, &TNKImageForm::mouseDoubleClicked, this, [this] { switcher_->faceDoubleClick(); });
+  connect(c_.eBlendRate, &QLineEdit::textChanged, this, &TFormMain::eBlendRateChange);
+  c_.eBlendRate->installEventFilter(this);
+
+  pmCorner_ = new QMenu(this);
+  pmCorner_->addAction("Top Left", this, [this] { switcher_->cornerSwitch("Top_Left"); });
+  pmCorner_->addAction("Top Right", this, [this] { switcher_->cornerSwitch("Top_Right"); });
+  pmCorner_->addAction("Bottom Left", this, [this] { switcher_->cornerSwitch("Bot_Left"); });
+  pmCorner_->addAction("Bottom Right", this, [this] { switcher_->cornerSwitch("Bot_Right"); });
 
   popupMenu_ = new QMenu(this);
   popupMenu_->addAction("&Play", this, [this] { controller_->btnPlayClick(); });
@@ -231,6 +242,17 @@ void TFormMain::wireControls() {
     urlForm_->exec();
   });
   popupMenu_->addAction("Playlis&t", this, [this] { btnPlaylistClick(); });
+  QMenu* viewMenu = popupMenu_->addMenu("&View Mode");
+  viewMenu->addAction("&Main Menu", this, [this] { switcher_->panelSwitch("Main_Menu"); });
+  viewMenu->addAction("&EQ Menu", this, [this] { switcher_->panelSwitch("EQ"); });
+  viewMenu->addAction("&ID3 Menu", this, [this] { switcher_->panelSwitch("ID3"); });
+  viewMenu->addAction("&Prefs. Menu", this, [this] { switcher_->panelSwitch("Prefs"); });
+  viewMenu->addSeparator();
+  viewMenu->addAction("&Small Mode", this, [this] { switcher_->smallSwitch(); });
+  viewMenu->addAction("Top &Left", this, [this] { switcher_->cornerSwitch("Top_Left"); });
+  viewMenu->addAction("&Top Right", this, [this] { switcher_->cornerSwitch("Top_Right"); });
+  viewMenu->addAction("&Bottom Left", this, [this] { switcher_->cornerSwitch("Bot_Left"); });
+  viewMenu->addAction("Bottom &Right", this, [this] { switcher_->cornerSwitch("Bot_Right"); });
   popupMenu_->addAction("&Skins...", this, [this] {
     formSkins_->show();
     formSkins_->raise();
@@ -286,8 +308,10 @@ void TFormMain::refreshToggles() {
   paintToggle(c_.MMBShuffle, state_.ShuffleOn);
   paintToggle(c_.MMBRepeat, state_.RepeatOn);
   paintToggle(c_.clbEQOn, stored_.EQEnabled);
-  paintToggle(c_.clbFade_Dissolve, view_.FadeMode == QLatin1String("Dissolve"));
-  paintToggle(c_.clbFade_Blend, view_.FadeMode == QLatin1String("Blend"));
+  // The chosen fade kind shows the display picture's look, the other one
+  // the down picture's: the reverse of the on/off images.
+  paintToggle(c_.clbFade_Dissolve, view_.FadeMode == QLatin1String("Blend"));
+  paintToggle(c_.clbFade_Blend, view_.FadeMode != QLatin1String("Blend"));
 }
 
 void TFormMain::fillTagFields() {
@@ -326,6 +350,8 @@ void TFormMain::FormShow() {
   state_.StopAtEOF = stored_.StopAtEOF;
   position_->setTimeMode(stored_.TimeCode);
   c_.eBlendRate->setText(stored_.FadeSpeed);
+  c_.Fader->setBlendRate(stored_.fadeRate());
+  c_.Fader->setDisolvRate(stored_.fadeRate());
   openDir_ = stored_.OpenDir;
   formPlaylist_->SaveDir = stored_.SaveDir;
   position_->resetTexts();
@@ -358,11 +384,11 @@ void TFormMain::FormShow() {
 }
 
 void TFormMain::updateAnalyzerTimer() {
-  // The timer runs only while something moves: a name wider than its box
-  // scrolls; one that fits stands still at the left, and an idle player
-  // is not woken 18 times a second for nothing.
-  const bool scroll = c_.TrackName->textWidth() > c_.TrackName->width();
-  if (!scroll && trackName_.TrackNameScrolling) {
+  // The timer runs only while it has work: a name wider than its box
+  // scrolls (one that fits stands still at the left), a corner window is
+  // kept in its corner; an idle player is not woken 18 times a second.
+  const bool scroll = c_.TrackName->textWidth() > c_.TrackName->width() || !ViewModeSwitcher::IsNotCornerMode(view_.ViewMode);
+  if (c_.TrackName->textWidth() <= c_.TrackName->width() && trackName_.TrackNameScrolling) {
     trackName_.OffsetX = 0;
     c_.TrackName->setOffsetX(0);
   }
@@ -373,6 +399,9 @@ void TFormMain::updateAnalyzerTimer() {
 }
 
 void TFormMain::TimerAnalyzerTimer() {
+  // A corner window that was moved away goes back to its corner.
+  if (switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
+  if (c_.TrackName->textWidth() <= c_.TrackName->width()) return;
   trackName_.scrollStep(c_.TrackName->textWidth(), c_.TrackName->width());
   c_.TrackName->setOffsetX(trackName_.OffsetX);
 }
@@ -474,3 +503,56 @@ void TFormMain::setStreamInfo(const QString& kbps, const QString& khz) {
 }
 
 void TFormMain::setTimeCodeCaption(const QString& caption) { c_.TimeCode->setCaption(caption); }
+
+void TFormMain::applySkinAgain(bool rememberPosition) {
+  skin_->ApplySkin(formSkins_->skinName(), false, rememberPosition);
+}
+
+ViewModeSwitcher::Playlist TFormMain::playlistState() const {
+  return {formPlaylist_->isVisible(), formPlaylist_->PlaylistDocked, formPlaylist_->pos(), formPlaylist_->size()};
+}
+
+void TFormMain::FormShaperMouseDown(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  if (e->button() == Qt::RightButton) {
+    switcher_->drag.Dragging = false;
+    popupMenu_->popup(QPoint(x() + at.x() + 54, y() + at.y()));
+    return;
+  }
+  switcher_->press(at, pos(), playlistState());
+}
+
+void TFormMain::FormShaperMouseMove(QMouseEvent* e) {
+  if (!switcher_->drag.Dragging) return;
+  QPoint w = pos();
+  ViewModeSwitcher::Playlist p = playlistState();
+  const bool wasDocked = p.docked;
+  switcher_->move(e->position().toPoint(), w, size(), p);
+  move(w);
+  formPlaylist_->PlaylistDocked = p.docked;
+  if (wasDocked || p.docked) formPlaylist_->move(p.pos);
+}
+
+void TFormMain::FormShaperMouseUp(QMouseEvent*) { switcher_->release(pos()); }
+
+void TFormMain::eBlendRateChange() {
+  const QString text = c_.eBlendRate->text();
+  if (text.trimmed().isEmpty()) return c_.eBlendRate->setText("0");
+  bool ok = false;
+  const int v = text.trimmed().toInt(&ok);
+  if (!ok) return;  // other characters: wait until it is a number again
+  if (v >= 256) return c_.eBlendRate->setText("255");
+  if (v < 0) return c_.eBlendRate->setText("0");
+  c_.Fader->setBlendRate(v);
+  c_.Fader->setDisolvRate(v);
+}
+
+bool TFormMain::eventFilter(QObject* o, QEvent* e) {
+  if (o == c_.eBlendRate && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const int v = c_.eBlendRate->text().trimmed().toInt();
+    if (key == Qt::Key_Up) c_.eBlendRate->setText(QString::number(v + 1));
+    if (key == Qt::Key_Down) c_.eBlendRate->setText(QString::number(v - 1));
+  }
+  return QWidget::eventFilter(o, e);
+}

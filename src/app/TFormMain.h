@@ -9,6 +9,7 @@
 #include "playback/PlayerView.h"
 #include "skin/SkinApplier.h"
 #include "skin/SkinnedWindows.h"
+#include "ui/ViewModeSwitcher.h"
 
 class IniFile;
 class PlaybackController;
@@ -47,6 +48,10 @@ class TFormMain : public QWidget, public PlayerView {
   TFormSkins& skinsDialog() { return *formSkins_; }
   const TrackNameDisplay& trackName() const { return trackName_; }
   SongPosition& position() { return *position_; }
+  ViewModeSwitcher& viewModes() { return *switcher_; }
+  void FormShaperMouseDown(QMouseEvent* e);
+  void FormShaperMouseMove(QMouseEvent* e);
+  void FormShaperMouseUp(QMouseEvent* e);
 
   // Message 1025: a later launch handed over "songtoplay.ini".
   void WMHandOff();
@@ -71,6 +76,7 @@ class TFormMain : public QWidget, public PlayerView {
   void closeEvent(QCloseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void FormCreate();
@@ -114,4 +120,9 @@ class TFormMain : public QWidget, public PlayerView {
   TURLEntryForm* urlForm_ = nullptr;
   QMenu* popupMenu_ = nullptr;
   QTimer* timerAnalyzer_ = nullptr;
+  std::unique_ptr<ViewModeSwitcher> switcher_;
+  QMenu* pmCorner_ = nullptr;
+  void eBlendRateChange();
+  void applySkinAgain(bool rememberPosition);
+  ViewModeSwitcher::Playlist playlistState() const;
 };

@@ -15,6 +15,7 @@
 #include "skin/SkinIni.h"
 #include "skin/TNKImageForm.h"
 #include "skin/ViewModes.h"
+#include "ui/TFader.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ void SkinApplier::cutBar(TSlider* s, const QImage& thumb) {
 
 void SkinApplier::showAgain() {
   for (QWidget* w : c_.hiddenDuringApply())
-    if (w != c_.TrackName1) w->show();
+    if (w != c_.TrackName1 && w != c_.Fader) w->show();
+  c_.Fader->hide();
   for (TSlider* b : c_.bars()) {
     b->setEnabled(true);
     b->show();
@@ -182,6 +184,9 @@ bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool reme
 
   if (loadBitmaps && !loadPictures(dir, &error)) return stop();
   s_.workArea = WorkArea ? WorkArea() : QRect(0, 0, 1024, 768);
+  c_.Fader->setPicTo(pics_.Blank);
+  c_.Fader->show();
+  c_.Fader->raise();
   if (FadeOutPhase) FadeOutPhase();
   if (rememberPosition) s_.NormalPosition = c_.form->pos();
 
@@ -194,6 +199,8 @@ bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool reme
     c_.form->raise();
     section = QString::fromLatin1(row->section);
   }
+  c_.Fader->setGeometry(0, 0, c_.form->width(), c_.form->height());
+  c_.Fader->setPicFrom(pics_.iDisplay);
 
   for (TSlider* b : c_.bars()) place(b, "None", "None", &error);
   const QList<std::tuple<const char*, TSlider*, TSlider*>> bars = {{"BarSeek", c_.BarSeekHorz, c_.BarSeekVert},

@@ -10,6 +10,7 @@
 #include "controls/TRDText.h"
 #include "controls/TSlider.h"
 #include "skin/TNKImageForm.h"
+#include "ui/TFader.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ MainControls MainControls::create(QWidget* form) {
   c.eYear = edit(form, "eYear");
   c.eGenre = edit(form, "eGenre");
   c.eComments = edit(form, "eComments");
+  c.Fader = hidden<TFader>(form, "Fader");
   return c;
 }
 
@@ -96,7 +98,7 @@ QList<QWidget*> MainControls::hiddenDuringApply() const {
   for (TSlider* s : EQ) l << s;
   l << btnResetEQ << eFileName << eArtist << eTitle << eAlbum << eYear << eGenre << eComments << CLBSaveTag
     << CLBRemoveTag << clbStopAtEOF << btnAboutTheArtist << eBlendRate << clbFade_Dissolve << clbFade_Blend
-    << MMBShuffle << MMBRepeat << btnMinimize << btnShrink << btnClose << btnCorner;
+    << MMBShuffle << MMBRepeat << Fader << btnMinimize << btnShrink << btnClose << btnCorner;
   return l;
 }
 

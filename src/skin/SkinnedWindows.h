@@ -15,6 +15,7 @@ class TImage;
 class TNKImageForm;
 class TRDText;
 class TSlider;
+class TFader;
 
 // Every control of the main window that the skin places, created hidden
 // on the main window; the skin shows them. Built by create().
@@ -32,6 +33,7 @@ struct MainControls {
   TEZLabel *TimeCode, *Kbps, *Khz;
   TImage *clbEQOn, *clbStopAtEOF, *MMBShuffle, *MMBRepeat, *clbFade_Dissolve, *clbFade_Blend;
   QLineEdit *eBlendRate, *eFileName, *eArtist, *eTitle, *eAlbum, *eYear, *eGenre, *eComments;
+  TFader* Fader = nullptr;
 
   static MainControls create(QWidget* form);
   // The controls step 3 of a skin application hides and step 22 shows.

@@ -1,0 +1,112 @@
+#include "ui/ViewModeSwitcher.h"
+
+#include "skin/ViewModes.h"
+
+bool ViewModeSwitcher::IsNotCornerMode(const QString& mode) { return !ViewModes::isCorner(mode); }
+
+void ViewModeSwitcher::panelSwitch(const QString& panel) {
+  if (s_.ViewMode == panel) return;
+  s_.FadeFromPanel = s_.ViewMode != QLatin1String("Small") && IsNotCornerMode(s_.ViewMode);
+  s_.ViewMode = panel;
+  if (apply) apply(false);
+}
+
+void ViewModeSwitcher::cornerSwitch(const QString& corner) {
+  s_.FadeFromPanel = false;
+  PreviousViewMode = s_.ViewMode;
+  s_.ViewMode = corner;
+  if (apply) apply(IsNotCornerMode(PreviousViewMode));
+}
+
+void ViewModeSwitcher::smallSwitch() {
+  if (s_.ViewMode == QLatin1String("Small")) return;
+  s_.FadeFromPanel = false;
+  PreviousViewMode = s_.ViewMode;
+  s_.ViewMode = QStringLiteral("Small");
+  if (apply) apply(IsNotCornerMode(PreviousViewMode));
+}
+
+void ViewModeSwitcher::shrinkToggle() {
+  if (s_.ViewMode == QLatin1String("Small") || !IsNotCornerMode(s_.ViewMode))
+    s_.ViewMode = QStringLiteral("Main_Menu");
+  else if (ViewModes::isPanel(s_.ViewMode))
+    s_.ViewMode = QStringLiteral("Small");
+  s_.FadeFromPanel = false;
+  if (apply) apply(false);
+}
+
+void ViewModeSwitcher::faceDoubleClick() {
+  PreviousViewMode = s_.ViewMode;
+  s_.ViewMode = (s_.ViewMode == QLatin1String("Small") || !IsNotCornerMode(s_.ViewMode)) ? QStringLiteral("Main_Menu")
+                                                                                           : QStringLiteral("Small");
+  s_.FadeFromPanel = false;
+  if (apply) apply(IsNotCornerMode(PreviousViewMode));
+}
+
+bool ViewModeSwitcher::press(QPoint face, QPoint windowPos, const Playlist& playlist) {
+  if (!IsNotCornerMode(PreviousViewMode) && s_.IgnoreNextPress) {
+    // The press that follows leaving a corner (its double-click's second
+    // half) is not a drag.
+    s_.IgnoreNextPress = false;
+    return false;
+  }
+  if (!IsNotCornerMode(s_.ViewMode)) return false;
+  drag.MoveX = drag.MoveY = drag.Dragging = true;
+  drag.GrabPoint = face;
+  if (playlist.docked) {
+    drag.MainAnchor = windowPos;
+    drag.PlaylistAnchor = playlist.pos;
+  }
+  return true;
+}
+
+void ViewModeSwitcher::move(QPoint face, QPoint& w, QSize size, Playlist& p) {
+  if (!drag.Dragging) return;
+  const int dx = face.x() - drag.GrabPoint.x(), dy = face.y() - drag.GrabPoint.y();
+  if (drag.MoveX) w.rx() += dx;
+  if (drag.MoveY) w.ry() += dy;
+  const QRect& wa = s_.workArea;
+  const int l = wa.left(), t = wa.top(), r = wa.left() + wa.width(), b = wa.top() + wa.height();
+  if (t - 10 < w.y() && w.y() < t + 10) {
+    w.setY(t);
+    drag.MoveY = std::abs(dy) > 10;
+  }
+  if (l - 10 < w.x() && w.x() < l + 10) {
+    w.setX(l);
+    drag.MoveX = std::abs(dx) > 10;
+  }
+  const int right = r - size.width();
+  if (right - 10 < w.x() && w.x() < right + 10) {
+    w.setX(right);
+    drag.MoveX = std::abs(dx) > 10;
+  }
+  const int bottom = b - size.height() - (p.docked ? p.size.height() : 0);
+  if (bottom - 10 < w.y() && w.y() < bottom + 10) {
+    w.setY(bottom);
+    drag.MoveY = std::abs(dy) > 10;
+  }
+  if (p.docked) {
+    p.pos = QPoint(w.x() - (drag.MainAnchor.x() - drag.PlaylistAnchor.x()), w.y() + size.height());
+    return;
+  }
+  if (!p.visible) return;
+  const int c = size.width() / 2 - p.size.width() / 2 + w.x();
+  const int under = w.y() + size.height();
+  if (c - 10 < p.pos.x() && p.pos.x() < c + 10 && under - 10 < p.pos.y() && p.pos.y() < under + 10) {
+    p.pos.setX(c);
+    p.docked = true;
+    drag.MainAnchor = w;
+    drag.PlaylistAnchor = p.pos;
+  }
+}
+
+void ViewModeSwitcher::release(QPoint windowPos) {
+  drag.Dragging = false;
+  if (ViewModes::isPanel(s_.ViewMode) || s_.ViewMode == QLatin1String("Small")) s_.NormalPosition = windowPos;
+}
+
+bool ViewModeSwitcher::outOfCorner(QPoint windowPos, QSize window) const {
+  const ViewModeRow* row = ViewModes::find(s_.ViewMode);
+  if (!row || row->place == ViewModeRow::Normal) return false;
+  return ViewModes::position(*row, s_.NormalPosition, s_.workArea, window) != windowPos;
+}
