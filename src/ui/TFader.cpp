@@ -34,6 +34,7 @@ void TFader::paintEvent(QPaintEvent*) {
 }
 
 void TFader::showFrame() {
+  ++framesShown;
   repaint();
   if (frameIntervalMs > 0) QThread::msleep(ulong(frameIntervalMs));
 }

@@ -35,10 +35,11 @@ class TFader : public QWidget {
 
   // The pacing between frames; tests and benchmarks set it to 0.
   int frameIntervalMs = 16;
+  // Frames painted since the control was made.
+  int framesShown = 0;
 
   // One frame of each effect, for the benchmarks: the next dissolve frame
   // replaces pixels from order[at …]; a blend frame mixes at weight/256.
-  static int dissolveFrameCount(int pixels, int rate) { return (pixels + pixelsPerFrame(pixels, rate) - 1) / std::max(1, pixelsPerFrame(pixels, rate)); }
   static int pixelsPerFrame(int pixels, int rate) { return std::max(1, pixels / std::max(1, rate)); }
   static void dissolveStep(QImage& work, const QImage& to, const std::vector<int>& order, size_t& at, int count);
   static void blendFrame(QImage& work, const QImage& from, const QImage& to, int weight256);

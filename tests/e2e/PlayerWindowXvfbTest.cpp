@@ -2,6 +2,7 @@
 // (xdotool): play, the time display, the time toggle, the playlist window
 // and a double-click on one of its items.
 #include <QDir>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -148,6 +149,128 @@ TEST(PlayerWindow, AFreshHomeStartsCentredShapedAndLaidOutByTheSkin) {
   ::kill(pid_t(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(15000));
   EXPECT_EQ(p.exitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+QString xdo(const QStringList& args) {
+  QProcess p;
+  p.start("xdotool", args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The player's visible windows: their geometry, found through the X server.
+QList<QRect> korvoWindows() {
+  QList<QRect> out;
+  for (const QString& id : xdo({"search", "--onlyvisible", "--class", "korvo"}).split('\n', Qt::SkipEmptyParts)) {
+    const QString g = xdo({"getwindowgeometry", "--shell", id});
+    QHash<QString, int> v;
+    for (const QString& line : g.split('\n')) {
+      const auto kv = line.split('=');
+      if (kv.size() == 2) v[kv[0]] = kv[1].toInt();
+    }
+    if (v.contains("WIDTH")) out << QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
+  }
+  return out;
+}
+
+QRect windowOfHeight(int h) {
+  for (const QRect& r : korvoWindows())
+    if (r.height() == h) return r;
+  return {};
+}
+
+// Small steps, as a hand moves: the edges and the dock catch a window only
+// while the pointer stays close to where it grabbed.
+void drag(QPoint from, QPoint by) {
+  xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+  const int steps = std::max(1, (std::max(std::abs(by.x()), std::abs(by.y())) + 5) / 6);
+  QPoint done;
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint next(by.x() * i / steps, by.y() * i / steps);
+    xdo({"mousemove_relative", "--", QString::number(next.x() - done.x()), QString::number(next.y() - done.y())});
+    done = next;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  xdo({"mouseup", "1"});
+}
+
+struct RunningPlayer {
+  QTemporaryDir dir;
+  QString home = dir.filePath("home");
+  QProcess p;
+  explicit RunningPlayer(const QByteArray& ini) {
+    QDir().mkpath(home);
+    testmedia::writeFile(home + "/Korvo.ini", ini);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVO_HOME", home);
+    env.insert("KORVO_AUDIO", "null");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(KORVO_BINARY, {});
+  }
+  int stop() {
+    ::kill(pid_t(p.processId()), SIGTERM);
+    p.waitForFinished(15000);
+    return p.exitCode();
+  }
+  QString setting(const char* key) { return IniFile(home + "/Korvo.ini").readString("Properties", key, ""); }
+};
+
+TEST(ViewModesOnX, SnapDockCarryAndDoubleClicks) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is needed";
+  RunningPlayer r("[Properties]\nX=100\nY=60\nPlayerMode=EQ\nPlaylist=1\nFadeSpeed=3\n[Playlist]\nX=330\nY=300\n");
+  ASSERT_TRUE(waitFor([&] { return windowOfHeight(116).isValid() && windowOfHeight(200).isValid(); }, 10000));
+  QRect main = windowOfHeight(116);
+  ASSERT_EQ(main.topLeft(), QPoint(100, 60));
+
+  // Dragging the face to within 9 pixels of the left edge snaps it there.
+  drag(main.topLeft() + QPoint(60, 8), QPoint(-95, 0));
+  EXPECT_TRUE(waitFor([&] { return windowOfHeight(116).x() == 0; }, 3000)) << windowOfHeight(116).x();
+  main = windowOfHeight(116);
+
+  // The playlist dropped just under the main window docks...
+  QRect list = windowOfHeight(200);
+  const QPoint target = main.topLeft() + QPoint(3, 116 + 4);
+  drag(list.topLeft() + QPoint(150, 8), target - list.topLeft());
+  EXPECT_TRUE(waitFor([&] { return windowOfHeight(200).topLeft() == main.topLeft() + QPoint(0, 116); }, 3000))
+      << windowOfHeight(200).x() << "," << windowOfHeight(200).y();
+  // ...and the next drag of the main window carries it.
+  drag(main.topLeft() + QPoint(60, 8), QPoint(60, 40));
+  EXPECT_TRUE(waitFor([&] {
+    const QRect m = windowOfHeight(116), l = windowOfHeight(200);
+    return m.topLeft() == QPoint(60, 100) && l.topLeft() == m.topLeft() + QPoint(0, 116);
+  }, 3000)) << windowOfHeight(116).x() << "," << windowOfHeight(116).y() << " / " << windowOfHeight(200).x() << ","
+             << windowOfHeight(200).y();
+
+  // A double-click on the face in "EQ" goes to "Small", another to "Main_Menu".
+  main = windowOfHeight(116);
+  xdo({"mousemove", QString::number(main.x() + 60), QString::number(main.y() + 8), "click", "--repeat", "2", "--delay",
+       "60", "1"});
+  EXPECT_TRUE(waitFor([&] { return windowOfHeight(28).isValid(); }, 5000));
+  const QRect small = windowOfHeight(28);
+  xdo({"mousemove", QString::number(small.x() + 20), QString::number(small.y() + 24), "click", "--repeat", "2",
+       "--delay", "60", "1"});
+  EXPECT_TRUE(waitFor([&] { return windowOfHeight(116).isValid(); }, 5000));
+  EXPECT_EQ(r.stop(), 0);
+  EXPECT_EQ(r.setting("PlayerMode"), "Main_Menu");
+}
+
+TEST(ViewModesOnX, ACornerWindowReturnsToItsCorner) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is needed";
+  RunningPlayer r("[Properties]\nX=100\nY=60\nPlayerMode=Top_Right\n");
+  ASSERT_TRUE(waitFor([&] { return windowOfHeight(24).isValid(); }, 10000));
+  const QRect corner = windowOfHeight(24);
+  EXPECT_EQ(corner.topLeft(), QPoint(640 - corner.width() + 1, 0));  // R − W + 1
+  const QString id = xdo({"search", "--onlyvisible", "--class", "korvo"}).split('\n').value(0);
+  xdo({"windowmove", id, "200", "200"});
+  EXPECT_TRUE(waitFor([&] { return windowOfHeight(24).topLeft() == corner.topLeft(); }, 2000));
+  EXPECT_EQ(r.stop(), 0);
+  EXPECT_EQ(r.setting("X"), "100");  // NormalPosition kept through the corner
 }
 
 }  // namespace

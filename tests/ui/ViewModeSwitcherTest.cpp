@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "skin/ViewModes.h"
+#include "ui/ViewModeSwitcher.h"
+
+namespace {
+
+// The switcher with a skin application that does what the real one does
+// with the window's place: remember it when asked, then move to the mode's.
+struct Rig {
+  SkinApplier::State state;
+  ViewModeSwitcher v{state};
+  QPoint window{200, 150};
+  QSize size{275, 116};
+  QList<bool> applied;
+  Rig() {
+    state.workArea = QRect(0, 0, 1024, 738);
+    state.NormalPosition = window;
+    v.apply = [this](bool remember) {
+      applied << remember;
+      if (remember) state.NormalPosition = window;
+      if (const ViewModeRow* row = ViewModes::find(state.ViewMode))
+        window = ViewModes::position(*row, state.NormalPosition, state.workArea, size);
+    };
+  }
+};
+
+TEST(ViewModeSwitcher, PanelSwitches) {
+  Rig r;
+  r.v.panelSwitch("Main_Menu");  // already shown: nothing
+  EXPECT_TRUE(r.applied.isEmpty());
+  r.v.panelSwitch("EQ");
+  EXPECT_TRUE(r.state.FadeFromPanel);
+  EXPECT_EQ(r.applied, QList<bool>({false}));
+  r.v.panelSwitch("ID3");
+  EXPECT_TRUE(r.state.FadeFromPanel);
+  r.state.ViewMode = "Small";
+  r.v.panelSwitch("Prefs");  // from the small mode: no fade
+  EXPECT_FALSE(r.state.FadeFromPanel);
+  r.state.ViewMode = "Top_Left";
+  r.window = QPoint(0, 0);
+  r.v.panelSwitch("Main_Menu");
+  EXPECT_FALSE(r.state.FadeFromPanel);
+  EXPECT_EQ(r.window, QPoint(200, 150));  // back at NormalPosition
+}
+
+TEST(ViewModeSwitcher, SmallCornerAndDoubleClick) {
+  Rig r;
+  r.state.ViewMode = "EQ";
+  r.v.faceDoubleClick();
+  EXPECT_EQ(r.state.ViewMode, "Small");
+  r.v.faceDoubleClick();
+  EXPECT_EQ(r.state.ViewMode, "Main_Menu");  // not back to EQ
+
+  r.window = QPoint(300, 310);
+  r.v.cornerSwitch("Top_Right");
+  EXPECT_EQ(r.state.NormalPosition, QPoint(300, 310));  // entering a corner remembers
+  EXPECT_EQ(r.window, QPoint(1024 - 275 + 1, 0));
+  r.v.cornerSwitch("Top_Right");  // again: the skin is applied, NormalPosition kept
+  EXPECT_EQ(r.applied.last(), false);
+  EXPECT_EQ(r.state.NormalPosition, QPoint(300, 310));
+  r.v.cornerSwitch("Bot_Left");
+  EXPECT_EQ(r.window, QPoint(0, 738 - 116));
+  r.v.faceDoubleClick();  // leaving a corner goes back to NormalPosition
+  EXPECT_EQ(r.state.ViewMode, "Main_Menu");
+  EXPECT_EQ(r.window, QPoint(300, 310));
+
+  r.v.smallSwitch();
+  EXPECT_EQ(r.state.ViewMode, "Small");
+  const int count = r.applied.size();
+  r.v.smallSwitch();  // already small
+  EXPECT_EQ(r.applied.size(), count);
+  r.v.shrinkToggle();
+  EXPECT_EQ(r.state.ViewMode, "Main_Menu");
+  r.state.ViewMode = "Prefs";
+  r.v.shrinkToggle();
+  EXPECT_EQ(r.state.ViewMode, "Small");
+  EXPECT_EQ(r.applied.last(), false);
+}
+
+TEST(ViewModeSwitcher, DraggingSnapsToEdgesAndCarriesADockedPlaylist) {
+  Rig r;
+  ViewModeSwitcher::Playlist p{true, false, QPoint(500, 500), QSize(275, 200)};
+  QPoint w(15, 200);
+  ASSERT_TRUE(r.v.press(QPoint(50, 5), w, p));
+  r.v.move(QPoint(44, 5), w, r.size, p);  // 6 to the left: 9 from the edge
+  EXPECT_EQ(w.x(), 0);
+  EXPECT_FALSE(r.v.drag.MoveX);
+  r.v.move(QPoint(45, 5), w, r.size, p);  // still within 10 of the grab point: held
+  EXPECT_EQ(w.x(), 0);
+  r.v.move(QPoint(70, 5), w, r.size, p);  // pulled away: free again
+  EXPECT_TRUE(r.v.drag.MoveX);
+  r.v.release(w);
+  EXPECT_EQ(r.state.NormalPosition, w);
+
+  // The playlist within 9 pixels of the spot centred under the window docks.
+  w = QPoint(300, 200);
+  p.pos = QPoint(300 + 6, 200 + 116 + 4);
+  ASSERT_TRUE(r.v.press(QPoint(50, 5), w, p));
+  r.v.move(QPoint(50, 5), w, r.size, p);
+  EXPECT_TRUE(p.docked);
+  EXPECT_EQ(p.pos.x(), 300);
+  // The next drag carries it, keeping its horizontal offset, right under the window.
+  r.v.release(w);
+  ASSERT_TRUE(r.v.press(QPoint(50, 5), w, p));
+  r.v.move(QPoint(150, 105), w, r.size, p);
+  EXPECT_EQ(w, QPoint(400, 300));
+  EXPECT_EQ(p.pos, QPoint(400, 416));
+  // With the playlist docked, the bottom snap leaves room for it.
+  r.v.move(QPoint(50, 5 + 125), w, r.size, p);
+  EXPECT_EQ(w.y(), 738 - 116 - 200);
+  EXPECT_EQ(p.pos.y(), 738 - 200);
+}
+
+TEST(ViewModeSwitcher, PressesInCornersAndAfterLeavingThem) {
+  Rig r;
+  ViewModeSwitcher::Playlist p;
+  r.v.cornerSwitch("Top_Left");
+  EXPECT_FALSE(r.v.press(QPoint(5, 5), r.window, p));  // a corner window cannot be dragged
+  r.state.IgnoreNextPress = true;  // set by the skin application
+  r.v.faceDoubleClick();
+  EXPECT_FALSE(r.v.press(QPoint(5, 5), r.window, p));  // the double-click's own press
+  EXPECT_FALSE(r.state.IgnoreNextPress);
+  EXPECT_TRUE(r.v.press(QPoint(5, 5), r.window, p));
+
+  r.v.cornerSwitch("Bot_Right");
+  EXPECT_FALSE(r.v.outOfCorner(r.window, r.size));
+  EXPECT_TRUE(r.v.outOfCorner(r.window + QPoint(0, -40), r.size));
+  r.state.ViewMode = "Main_Menu";
+  EXPECT_FALSE(r.v.outOfCorner(QPoint(1, 2), r.size));
+}
+
+}  // namespace
