@@ -375,6 +375,9 @@ void TFormMain::FormShow() {
   const int x = stored_.X.value_or((work.left() + work.width()) / 2 - face.width() / 2);
   const int y = stored_.Y.value_or((work.top() + work.height()) / 2 - face.height() / 2);
   move(x, y);
+  // Kept even when the skin cannot be applied, so close never writes a
+  // position the window never had.
+  view_.NormalPosition = pos();
   skin_->ApplySkin(skinName, true, true);
   if (stored_.Playlist) btnPlaylistClick();
   raise();

@@ -49,6 +49,7 @@ TEST(TFormMain, FirstRunStartsCentredAndClosingWritesEveryKey) {
   IniFile ini = h.ini();
   EXPECT_EQ(ini.readString("Properties", "m3u", "<absent>"), "");
   EXPECT_EQ(ini.readString("Properties", "PlayerMode", ""), "Main_Menu");
+  EXPECT_NE(ini.readString("Properties", "X", ""), "0");  // the centred place, though this home has no skins
   EXPECT_EQ(ini.readString("Properties", "OnTop", ""), "1");
   EXPECT_FALSE(ini.valueExists("Properties", "Skin"));
   EXPECT_FALSE(QFile::exists(h.path + "korvopl.m3u"));
