@@ -73,6 +73,22 @@ bool isFile(const QString& path) {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// Opens a regular file for reading and writing; -1 with *error set
+// ("Cannot <what> of <path>: <why>") otherwise.
+int openForChange(const QString& path, const char* what, struct stat* st, QString* error) {
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (error) *error = QStringLiteral("Cannot %1 of %2: %3").arg(what, path, errnoText());
+    return -1;
+  }
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    if (error) *error = QStringLiteral("Cannot %1 of %2: not a regular file").arg(what, path);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Makes a read-only file that the user owns writable for the length of one
 // change, and puts the mode back however the change ends.
 class WritableFor {
@@ -304,14 +320,9 @@ bool TMPEGAudio::WriteTag(QString* error) {
   bool ok = false;
   {
     WritableFor unlock(path);
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (fd < 0) {
-      if (error) *error = QStringLiteral("Cannot write the tag of %1: %2").arg(path, errnoText());
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      if (error) *error = QStringLiteral("Cannot write the tag of %1: not a regular file").arg(path);
-      ::close(fd);
-    } else {
+    const int fd = openForChange(path, "write the tag", &st, error);
+    if (fd >= 0) {
       // An old tag is replaced in place, a new one appended; both in one
       // write, read back to check, and undone when anything fails.
       const off_t size = st.st_size;
@@ -343,14 +354,12 @@ bool TMPEGAudio::RemoveTag(QString* error) {
   bool ok = false;
   {
     WritableFor unlock(path);
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (fd < 0) {
-      if (error) *error = QStringLiteral("Cannot remove the tag of %1: %2").arg(path, errnoText());
-    } else {
+    const int fd = openForChange(path, "remove the tag", &st, error);
+    if (fd >= 0) {
       QByteArray last(128, '\0');
       ok = true;
-      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 128 &&
+      if (st.st_size > 128 &&
           ::pread(fd, last.data(), 128, st.st_size - 128) == 128 && last.startsWith("TAG")) {
         ok = ::ftruncate(fd, st.st_size - 128) == 0;
         if (!ok && error) *error = QStringLiteral("Cannot remove the tag of %1: %2").arg(path, errnoText());

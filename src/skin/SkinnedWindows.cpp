@@ -15,9 +15,15 @@
 namespace {
 
 template <class T>
-T* hidden(QWidget* parent, const char* name) {
+T* named(QWidget* parent, const char* name) {
   auto* w = new T(parent);
   w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+template <class T>
+T* hidden(QWidget* parent, const char* name) {
+  T* w = named<T>(parent, name);
   w->hide();
   return w;
 }
@@ -47,8 +53,7 @@ QLineEdit* edit(QWidget* parent, const char* name) {
 MainControls MainControls::create(QWidget* form) {
   MainControls c;
   c.form = form;
-  c.FormShaper = new TNKImageForm(form);
-  c.FormShaper->setObjectName("FormShaper");
+  c.FormShaper = named<TNKImageForm>(form, "FormShaper");
   c.FormShaper->TransparentColor = 0xFFFF00FF;
   c.FormShaper->AutoRender = TNKImageForm::arColor;
 #define BUTTON(n) c.n = hidden<TClearButton>(form, #n)
@@ -105,30 +110,21 @@ QList<QWidget*> MainControls::hiddenDuringApply() const {
 PlaylistControls PlaylistControls::create(QWidget* form) {
   PlaylistControls c;
   c.form = form;
-  c.iPlayList = new TNKImageForm(form);
-  c.iPlayList->setObjectName("iPlayList");
+  c.iPlayList = named<TNKImageForm>(form, "iPlayList");
   c.iPlayList->TransparentColor = 0xFFFF00FF;
   c.iPlayList->AutoRender = TNKImageForm::arColor;
-  c.btnAdd = new TClearButton(form);
-  c.btnDelete = new TClearButton(form);
-  c.btnLoad = new TClearButton(form);
-  c.btnSave = new TClearButton(form);
-  c.btnClose = new TClearButton(form);
-  c.btnAdd->setObjectName("btnAdd");
-  c.btnDelete->setObjectName("btnDelete");
-  c.btnLoad->setObjectName("btnLoad");
-  c.btnSave->setObjectName("btnSave");
-  c.btnClose->setObjectName("btnClose");
-  c.PanelPlaylist = new QWidget(form);
-  c.PanelPlaylist->setObjectName("PanelPlaylist");
-  c.Playlist = new QListWidget(c.PanelPlaylist);
-  c.Playlist->setObjectName("Playlist");
+  c.btnAdd = named<TClearButton>(form, "btnAdd");
+  c.btnDelete = named<TClearButton>(form, "btnDelete");
+  c.btnLoad = named<TClearButton>(form, "btnLoad");
+  c.btnSave = named<TClearButton>(form, "btnSave");
+  c.btnClose = named<TClearButton>(form, "btnClose");
+  c.PanelPlaylist = named<QWidget>(form, "PanelPlaylist");
+  c.Playlist = named<QListWidget>(c.PanelPlaylist, "Playlist");
   c.Playlist->setFrameShape(QFrame::NoFrame);
   c.Playlist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.Playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.Playlist->setUniformItemSizes(true);
-  c.SliderPlaylist = new TSlider(form);
-  c.SliderPlaylist->setObjectName("SliderPlaylist");
+  c.SliderPlaylist = named<TSlider>(form, "SliderPlaylist");
   c.SliderPlaylist->setOptions(0);
   c.SliderPlaylist->setOrientation(TSlider::soVertical);
   c.SliderPlaylist->setIncrement(1);

@@ -13,11 +13,6 @@ QImage filled(int w, int h, QRgb c) {
   return img;
 }
 
-void send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
 TEST(TClearButton, StateTable) {
   qtApp();
   QWidget parent;
@@ -32,19 +27,19 @@ TEST(TClearButton, StateTable) {
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(&b, &enter);
   EXPECT_EQ(b.currentPicture().pixel(0, 0), 0xFF0000FFu);  // no highlight picture: normal
-  send(&b, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(&b, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(b.currentPicture().pixel(0, 0), 0xFFFF0000u);  // held, inside: pushed
-  send(&b, QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::LeftButton);
+  sendMouse(&b, QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(b.currentPicture().pixel(0, 0), 0xFF0000FFu);  // held, outside: normal
-  send(&b, QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::LeftButton);
+  sendMouse(&b, QEvent::MouseMove, {6, 6}, Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(b.currentPicture().pixel(0, 0), 0xFFFF0000u);  // back inside: pushed
-  send(&b, QEvent::MouseButtonRelease, {6, 6}, Qt::LeftButton, Qt::NoButton);
+  sendMouse(&b, QEvent::MouseButtonRelease, {6, 6}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(clicks.count(), 1);
   EXPECT_FALSE(b.ButtonDown());
 
-  send(&b, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-  send(&b, QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::LeftButton);
-  send(&b, QEvent::MouseButtonRelease, {60, 5}, Qt::LeftButton, Qt::NoButton);
+  sendMouse(&b, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(&b, QEvent::MouseMove, {60, 5}, Qt::NoButton, Qt::LeftButton);
+  sendMouse(&b, QEvent::MouseButtonRelease, {60, 5}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(clicks.count(), 1);  // released outside: no click
   EXPECT_EQ(ups, 2);
 
@@ -68,8 +63,8 @@ TEST(TClearButton, WhereAReleaseCounts) {
   for (const Case& c : cases) {
     TClearButton b;  // no pictures at all: draws nothing, still clicks
     QSignalSpy clicks(&b, &TClearButton::OnClick);
-    send(&b, QEvent::MouseButtonPress, {5, 5}, c.button, c.button);
-    send(&b, QEvent::MouseButtonRelease, c.at, c.button, Qt::NoButton);
+    sendMouse(&b, QEvent::MouseButtonPress, {5, 5}, c.button, c.button);
+    sendMouse(&b, QEvent::MouseButtonRelease, c.at, c.button, Qt::NoButton);
     EXPECT_EQ(clicks.count(), c.click ? 1 : 0) << c.at.x() << "," << c.at.y() << " " << c.button;
     EXPECT_TRUE(b.currentPicture().isNull());
   }

@@ -19,11 +19,6 @@ QImage columnRuler(int w = 10, int h = 4) {
 }
 int sourceColumn(const QImage& ruler, int x) { return (qRed(ruler.pixel(x, 0)) - 10) / 20; }
 
-void send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
 TEST(TSlider, RulerKeepsItsEndsAndTilesItsInside) {
   qtApp();
   TSlider s;
@@ -141,19 +136,19 @@ TEST(TSlider, DraggingTheThumb) {
   s.resize(109, 20);  // a track of 100 pixels
   QSignalSpy changes(&s, &TSlider::OnChange), stops(&s, &TSlider::OnStopTracking);
   TSliderThumb* t = s.thumb();
-  send(t, QEvent::MouseButtonPress, QPoint(4, 5), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(t, QEvent::MouseButtonPress, QPoint(4, 5), Qt::LeftButton, Qt::LeftButton);
   EXPECT_TRUE(s.Tracking());
   EXPECT_TRUE(t->Pressed());
-  for (int x : {14, 24, 24, 34}) send(t, QEvent::MouseMove, QPoint(x - t->x(), 5), Qt::NoButton, Qt::LeftButton);
+  for (int x : {14, 24, 24, 34}) sendMouse(t, QEvent::MouseMove, QPoint(x - t->x(), 5), Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(s.Value(), 30);
   EXPECT_EQ(changes.count(), 3);  // one per new value
   EXPECT_EQ(stops.count(), 0);
-  send(t, QEvent::MouseButtonRelease, QPoint(4, 5), Qt::LeftButton, Qt::NoButton);
+  sendMouse(t, QEvent::MouseButtonRelease, QPoint(4, 5), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(stops.count(), 1);
   EXPECT_FALSE(t->Pressed());
 
   // The right button does not grab the thumb.
-  send(t, QEvent::MouseButtonPress, QPoint(4, 5), Qt::RightButton, Qt::RightButton);
+  sendMouse(t, QEvent::MouseButtonPress, QPoint(4, 5), Qt::RightButton, Qt::RightButton);
   EXPECT_FALSE(s.Tracking());
 }
 
@@ -166,7 +161,7 @@ TEST(TSlider, HoldingTheTrackRepeatsEvery400ms) {
   QSignalSpy stops(&s, &TSlider::OnStopTracking);
   int downsSeen = 0;
   QObject::connect(&s, &TSlider::OnMouseDown, [&] { ++downsSeen; });
-  send(&s, QEvent::MouseButtonPress, QPoint(60, 5), Qt::LeftButton, Qt::LeftButton);
+  sendMouse(&s, QEvent::MouseButtonPress, QPoint(60, 5), Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(s.Value(), 10);  // the first step at once
   EXPECT_EQ(downsSeen, 1);
   QTest::qWait(950);
@@ -175,11 +170,11 @@ TEST(TSlider, HoldingTheTrackRepeatsEvery400ms) {
   EXPECT_EQ(s.Value(), 60);  // the thumb has reached the pointer: no further
   QTest::qWait(500);
   EXPECT_EQ(s.Value(), 60);
-  send(&s, QEvent::MouseButtonRelease, QPoint(60, 5), Qt::LeftButton, Qt::NoButton);
+  sendMouse(&s, QEvent::MouseButtonRelease, QPoint(60, 5), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(stops.count(), 0);
 
-  send(&s, QEvent::MouseButtonPress, QPoint(100, 5), Qt::RightButton, Qt::RightButton);
-  send(&s, QEvent::MouseButtonRelease, QPoint(100, 5), Qt::RightButton, Qt::NoButton);
+  sendMouse(&s, QEvent::MouseButtonPress, QPoint(100, 5), Qt::RightButton, Qt::RightButton);
+  sendMouse(&s, QEvent::MouseButtonRelease, QPoint(100, 5), Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(s.Value(), 60);
   EXPECT_EQ(downsSeen, 2);  // the ordinary event still fires
 }

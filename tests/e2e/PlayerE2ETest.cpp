@@ -42,16 +42,7 @@ struct Session {
   }
 };
 
-template <class P>
-bool waitFor(P pred, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using testmedia::waitFor;
 
 int terminate(QProcess& p) {
   ::kill(pid_t(p.processId()), SIGTERM);

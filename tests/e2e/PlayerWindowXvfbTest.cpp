@@ -19,16 +19,33 @@
 
 namespace {
 
-template <class P>
-bool waitFor(P pred, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+using testmedia::waitFor;
+
+// The player binary on the test's X server, in a home of its own.
+struct RunningPlayer {
+  QTemporaryDir dir;
+  QString home = dir.filePath("home");
+  QProcess p;
+  // A null ini leaves the home fresh.
+  explicit RunningPlayer(const QByteArray& ini, const QString& audio = "null", const QByteArray& playlist = {}) {
+    QDir().mkpath(home);
+    if (!ini.isNull()) testmedia::writeFile(home + "/Korvo.ini", ini);
+    if (!playlist.isNull()) testmedia::writeFile(home + "/korvopl.m3u", playlist);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVO_HOME", home);
+    env.insert("KORVO_AUDIO", audio);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(KORVO_BINARY, {});
   }
-  return true;
-}
+  int stop() {
+    ::kill(pid_t(p.processId()), SIGTERM);
+    p.waitForFinished(15000);
+    return p.exitCode();
+  }
+  QString setting(const char* key) const { return IniFile(home + "/Korvo.ini").readString("Properties", key, ""); }
+};
 
 void click(int x, int y, int repeat = 1) {
   QStringList args = {"mousemove", QString::number(x), QString::number(y), "click"};
@@ -45,23 +62,12 @@ TEST(PlayerWindow, PlayTimeToggleAndPlaylistWithRealClicks) {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3");
   if (!testmedia::makeMp3(a, 20.0) || !testmedia::makeMp3(b, 20.0)) GTEST_SKIP() << "sox and lame are needed";
-  const QString home = dir.filePath("home"), wav = dir.filePath("out.wav");
-  QDir().mkpath(home);
-  testmedia::writeFile(home + "/korvopl.m3u", (a + "\r\n" + b + "\r\n").toUtf8());
+  const QString wav = dir.filePath("out.wav");
   // The main window at (100, 100); the playlist window below it.
-  testmedia::writeFile(home + "/Korvo.ini",
-                       "[Properties]\nX=100\nY=100\nm3u=korvopl.m3u\nLastStream=\nSkin=Default\n"
-                       "[Playlist]\nX=100\nY=260\n");
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("KORVO_HOME", home);
-  env.insert("KORVO_AUDIO", "wav:" + wav);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(KORVO_BINARY, {});
-  ASSERT_TRUE(p.waitForStarted());
-  const auto setting = [&](const char* key) { return IniFile(home + "/Korvo.ini").readString("Properties", key, ""); };
+  RunningPlayer r("[Properties]\nX=100\nY=100\nm3u=korvopl.m3u\nLastStream=\nSkin=Default\n[Playlist]\nX=100\nY=260\n",
+                  "wav:" + wav, (a + "\r\n" + b + "\r\n").toUtf8());
+  ASSERT_TRUE(r.p.waitForStarted());
+  const auto setting = [&](const char* key) { return r.setting(key); };
   const auto heard = [&] {
     const auto s = testmedia::readWav(wav);
     int64_t energy = 0;
@@ -92,9 +98,7 @@ TEST(PlayerWindow, PlayTimeToggleAndPlaylistWithRealClicks) {
   click(100 + 60, 260 + 18 + 18, 2);
   EXPECT_TRUE(waitFor([&] { return setting("LastStream") == b; }, 5000));
 
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(15000));
-  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(r.stop(), 0);
   EXPECT_EQ(setting("TimeCode"), "Remaining");
 }
 
@@ -103,17 +107,9 @@ TEST(PlayerWindow, PlayTimeToggleAndPlaylistWithRealClicks) {
 namespace {
 
 TEST(PlayerWindow, AFreshHomeStartsCentredShapedAndLaidOutByTheSkin) {
-  QTemporaryDir dir;
-  const QString home = dir.filePath("home");
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("KORVO_HOME", home);
-  env.insert("KORVO_AUDIO", "null");
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(KORVO_BINARY, {});
-  ASSERT_TRUE(p.waitForStarted());
+  RunningPlayer r(QByteArray{});
+  ASSERT_TRUE(r.p.waitForStarted());
+  const QString& home = r.home;
   const QString skinDir = home + "/KorvoSkins/Default/";
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(skinDir + "MainMenu.bmp"); }, 10000)) << "skins not seeded";
   const QImage face(skinDir + "MainMenu.bmp");
@@ -146,9 +142,7 @@ TEST(PlayerWindow, AFreshHomeStartsCentredShapedAndLaidOutByTheSkin) {
     const QRect r(f[0].trimmed().toInt(), f[1].trimmed().toInt(), f[3].trimmed().toInt(), f[2].trimmed().toInt());
     EXPECT_EQ(root.copy(r.translated(origin)), face.copy(r).convertToFormat(QImage::Format_RGB32)) << key;
   }
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(15000));
-  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(r.stop(), 0);
 }
 
 }  // namespace
@@ -197,29 +191,6 @@ void drag(QPoint from, QPoint by) {
   }
   xdo({"mouseup", "1"});
 }
-
-struct RunningPlayer {
-  QTemporaryDir dir;
-  QString home = dir.filePath("home");
-  QProcess p;
-  explicit RunningPlayer(const QByteArray& ini) {
-    QDir().mkpath(home);
-    testmedia::writeFile(home + "/Korvo.ini", ini);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KORVO_HOME", home);
-    env.insert("KORVO_AUDIO", "null");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(KORVO_BINARY, {});
-  }
-  int stop() {
-    ::kill(pid_t(p.processId()), SIGTERM);
-    p.waitForFinished(15000);
-    return p.exitCode();
-  }
-  QString setting(const char* key) { return IniFile(home + "/Korvo.ini").readString("Properties", key, ""); }
-};
 
 TEST(ViewModesOnX, SnapDockCarryAndDoubleClicks) {
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is needed";

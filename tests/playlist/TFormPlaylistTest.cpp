@@ -59,18 +59,7 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   IniFile settings(dir.filePath("Korvo.ini"));
   PlayerState state;
   PlaylistModel model;
-  struct NoView : PlayerView {
-    void setApplicationTitle(const QString&) override {}
-    void ShowTrackName(const QString&) override {}
-    void setSeekMaximum(int) override {}
-    void setSeekPosition(int) override {}
-    int seekPosition() const override { return 0; }
-    int seekMaximum() const override { return 0; }
-    void setStreamInfo(const QString&, const QString&) override {}
-    void setTimeCodeCaption(const QString&) override {}
-    void repaintAnalyser() override {}
-    void SelectMixerLine(const QString&) override {}
-  } view;
+  FakeView view;
   PlaylistController adder(state, model, view, dir.path() + "/");
   TFormPlaylist w(model, adder, state, settings);
   w.workArea = [] { return QRect(0, 0, 1024, 738); };

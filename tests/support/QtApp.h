@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 // The one QApplication of a widget-test program (offscreen unless the
 // environment says otherwise).
@@ -10,4 +12,10 @@ inline QApplication& qtApp() {
   static char* argv[] = {arg0, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+// Delivers one mouse event to a widget, at a point in its coordinates.
+inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "playback/PlayerView.h"
@@ -18,6 +20,17 @@ bool haveTool(const QString& name);
 QString fixture(const QString& name);  // empty when ../shared is absent
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// Polls pred every 20 ms until it holds or timeoutMs has passed.
+template <class P>
+bool waitFor(P pred, int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 // Decoded 16-bit stereo samples of a WAV file (data chunk only).
 std::vector<int16_t> readWav(const QString& path, int* rate = nullptr, int* channels = nullptr);
