@@ -221,6 +221,10 @@ void TFormMain::wireControls() {
   connect(c_.FormShaper, &TNKImageForm::mouseReleased, this, &TFormMain::FormShaperMouseUp);
   connect(c_.FormShaper, &TNKImageForm::mouseDoubleClicked, this, [this] { switcher_->faceDoubleClick(); });
   connect(c_.eBlendRate, &QLineEdit::textChanged, this, &TFormMain::eBlendRateChange);
+  // A drag ends when the player loses the focus (the release may never come).
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+    if (st != Qt::ApplicationActive) switcher_->drag.Dragging = false;
+  });
   c_.eBlendRate->installEventFilter(this);
 
   pmCorner_ = new QMenu(this);
