@@ -7,7 +7,7 @@
 
 namespace {
 using Kind = TXaudioPlayer::Notification::Kind;
-constexpr auto kPositionEvery = std::chrono::milliseconds(200);
+constexpr auto kPositionEvery = std::chrono::milliseconds(250);
 }  // namespace
 
 XaudioDecoder::XaudioDecoder(TXaudioPlayer* owner, AudioSource* source) : owner_(owner), source_(source) {
@@ -197,11 +197,9 @@ void XaudioDecoder::reportProgress(bool force) {
   const auto now = std::chrono::steady_clock::now();
   const int64_t played = playedFrames();
   const int64_t total = stream_.totalFrames();
-  const unsigned offset = total > 0 ? unsigned(std::min<int64_t>(400, played * 400 / total)) : 0;
-  // Only a new offset is worth a report (and a wake-up of the UI thread).
-  if (force || (now - lastPosition_ >= kPositionEvery && offset != lastOffset_)) {
+  if (force || now - lastPosition_ >= kPositionEvery) {
     lastPosition_ = now;
-    lastOffset_ = offset;
+    const unsigned offset = total > 0 ? unsigned(std::min<int64_t>(400, played * 400 / total)) : 0;
     notify(Kind::Position, int(offset), 400);
   }
   const int second = int(played / stream_.rate());

@@ -63,6 +63,5 @@ class XaudioDecoder {
   std::vector<float> pending_;   // decoded, not yet in the ring
   size_t pendingAt_ = 0;         // frames of pending_ already written
   int lastSecond_ = -1;
-  unsigned lastOffset_ = 0;
   std::chrono::steady_clock::time_point lastPosition_{};
 };
