@@ -200,6 +200,16 @@ void TFormMain::wireControls() {
   connect(c_.BarSeekHorz, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
   connect(c_.BarSeekVert, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
   connect(c_.BarSeekVert, &TSlider::OnChange, this, [this] { c_.BarSeekHorz->setValue(c_.BarSeekVert->Value()); });
+  // Volume and balance act on the "Wave Out" line until the mixer panel
+  // with its line selection arrives; the bars show what the line holds.
+  for (TSlider* bar : {c_.BarVolHorz, c_.BarVolVert, c_.BarBalanceHorz, c_.BarBalanceVert})
+    connect(bar, &TSlider::OnChange, this, [this, bar] {
+      const bool vol = bar == c_.BarVolHorz || bar == c_.BarVolVert;
+      TSlider* twin = vol ? (bar == c_.BarVolHorz ? c_.BarVolVert : c_.BarVolHorz)
+                          : (bar == c_.BarBalanceHorz ? c_.BarBalanceVert : c_.BarBalanceHorz);
+      if (twin->Value() != bar->Value()) twin->setValue(bar->Value());
+      applyWaveOutVolume();
+    });
 
   connect(c_.clbStopAtEOF, &TImage::clicked, this, [this] { controller_->clbStopatEOFClick(); });
   connect(c_.MMBShuffle, &TImage::clicked, this, [this] { controller_->MMBShuffleClick(); });
@@ -383,6 +393,8 @@ void TFormMain::FormShow() {
   // position the window never had.
   view_.NormalPosition = pos();
   skin_->ApplySkin(skinName, true, true);
+  const Mixer::Control& wave = AudioSystem::instance().mixer().line(MixerLine::WaveOut);
+  c_.BarVolHorz->setValue(std::max<int>(wave.left, wave.right));
   if (stored_.Playlist) btnPlaylistClick();
   raise();
   activateWindow();
@@ -510,6 +522,13 @@ void TFormMain::setStreamInfo(const QString& kbps, const QString& khz) {
 }
 
 void TFormMain::setTimeCodeCaption(const QString& caption) { c_.TimeCode->setCaption(caption); }
+
+void TFormMain::applyWaveOutVolume() {
+  const int v = c_.BarVolHorz->Value(), b = c_.BarBalanceHorz->Value();
+  Mixer::Control& line = AudioSystem::instance().mixer().line(MixerLine::WaveOut);
+  line.left = uint16_t(v * std::min(100 - b, 50) / 50);
+  line.right = uint16_t(v * std::min(b, 50) / 50);
+}
 
 void TFormMain::applySkinAgain(bool rememberPosition) {
   skin_->ApplySkin(formSkins_->skinName(), false, rememberPosition);

@@ -124,5 +124,6 @@ class TFormMain : public QWidget, public PlayerView {
   QMenu* pmCorner_ = nullptr;
   void eBlendRateChange();
   void applySkinAgain(bool rememberPosition);
+  void applyWaveOutVolume();
   ViewModeSwitcher::Playlist playlistState() const;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/TFormMain.h"
+#include "audio/AudioSystem.h"
+#include "controls/TSlider.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 #include "playlist/PlaylistController.h"
@@ -123,6 +125,32 @@ TEST(TFormMain, HandOffPlaysMediaAndLoadsPlaylists) {
   EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
   EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), b);
   EXPECT_TRUE(QFile::exists(handOff));  // a playlist hand-off leaves the file
+  w.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TFormMain, VolumeAndBalanceBarsSetTheWaveOutLine) {
+  app();
+  Home h;
+  TFormMain w(h.path, QString());
+  w.show();
+  Mixer::Control& wave = AudioSystem::instance().mixer().line(MixerLine::WaveOut);
+  EXPECT_EQ(w.controls().BarVolHorz->Value(), wave.left.load());  // the bar shows the line
+  w.controls().BarVolHorz->setValue(32768);
+  EXPECT_EQ(w.controls().BarVolVert->Value(), 32768);  // both bars of a pair move together
+  EXPECT_EQ(wave.left.load(), 32768);
+  EXPECT_EQ(wave.right.load(), 32768);
+  w.controls().BarBalanceHorz->setValue(100);  // all the way right
+  EXPECT_EQ(wave.left.load(), 0);
+  EXPECT_EQ(wave.right.load(), 32768);
+  w.controls().BarBalanceVert->setValue(25);
+  EXPECT_EQ(wave.left.load(), 32768);
+  EXPECT_EQ(wave.right.load(), 16384);
+  w.controls().BarBalanceHorz->setValue(50);
+  w.controls().BarVolHorz->setValue(65535);
   w.close();
 }
 
