@@ -378,9 +378,22 @@ void TFormMain::FormShow() {
     if (!state_.PlaylistFile.isEmpty()) adder_->AddMediaPlaylist(false);
   }
 
+  // A skin that is gone would leave the window without a face: say so, and
+  // start with "Default" (or any skin there is) instead.
+  QString skinName = formSkins_->skinName();
+  if (!QFileInfo(skin_->skinDirFor(skinName) + "skin.ini").isFile()) {
+    QStringList candidates = TFormSkins::listSkins(programDir_);
+    candidates.prepend(QStringLiteral("Default"));
+    for (const QString& c : candidates)
+      if (SkinApplier::isSafeSkinName(c) && QFileInfo(skin_->skinDirFor(c) + "skin.ini").isFile()) {
+        showError(SkinApplier::kMissingSkin);
+        skinName = c;
+        formSkins_->setSkinName(c);
+        break;
+      }
+  }
   // The default place centres the window: take the size the skin will give
   // it, since it has no size of its own before.
-  const QString skinName = formSkins_->skinName();
   QSize face = size();
   if (const ViewModeRow* row = ViewModes::find(view_.ViewMode)) {
     const QSize s = QImageReader(skin_->skinDirFor(skinName) + row->display).size();

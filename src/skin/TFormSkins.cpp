@@ -62,6 +62,8 @@ TFormSkins::TFormSkins(QString programDir, IniFile& settings, QWidget* parent)
 
 QString TFormSkins::skinName() const { return eKorvoSkin_->text(); }
 
+void TFormSkins::setSkinName(const QString& name) { eKorvoSkin_->setText(name); }
+
 QStringList TFormSkins::listSkins(const QString& programDir) {
   return QDir(programDir + "KorvoSkins").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }

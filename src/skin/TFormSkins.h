@@ -17,6 +17,8 @@ class TFormSkins : public QWidget {
   TFormSkins(QString programDir, IniFile& settings, QWidget* parent = nullptr);
 
   QString skinName() const;
+  // The skin in use when the settings named one that is gone.
+  void setSkinName(const QString& name);
   QListWidget* list() const { return lbKorvoSkins_; }
   // The skin folders in listing order: sub-directories holding anything,
   // "." and ".." left out.

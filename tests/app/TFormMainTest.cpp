@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 #include "controls/TSlider.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
+#include "skin/TFormSkins.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -151,6 +155,25 @@ TEST(TFormMain, VolumeAndBalanceBarsSetTheWaveOutLine) {
   EXPECT_EQ(wave.right.load(), 16384);
   w.controls().BarBalanceHorz->setValue(50);
   w.controls().BarVolHorz->setValue(65535);
+  w.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TFormMain, AMissingSkinFallsBackToOneThatExists) {
+  app();
+  Home h;
+  const QString shipped = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Blue";
+  if (!QFileInfo::exists(shipped + "/skin.ini")) GTEST_SKIP() << "the shipped skins are not built";
+  QDir().mkpath(h.path + "KorvoSkins/Blue");
+  for (const QString& f : QDir(shipped).entryList(QDir::Files)) QFile::copy(shipped + "/" + f, h.path + "KorvoSkins/Blue/" + f);
+  h.ini().writeString("Properties", "Skin", "Gone");
+  TFormMain w(h.path, QString());
+  w.show();
+  EXPECT_EQ(w.skinsDialog().skinName(), "Blue");
+  EXPECT_EQ(w.size(), QImage(h.path + "KorvoSkins/Blue/MainMenu.bmp").size());  // it has a face
   w.close();
 }
 
