@@ -327,7 +327,11 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   QPalette pal = p.Playlist->palette();
   pal.setColor(QPalette::Base, listColour);
   pal.setColor(QPalette::Window, listColour);
-  pal.setColor(QPalette::Text, ini_->colour(section, "FontForeColor"));
+  const QColor text = ini_->colour(section, "FontForeColor");
+  pal.setColor(QPalette::Text, text);
+  // The selected row in the skin's own colours: its text colour as the bar.
+  pal.setColor(QPalette::Highlight, text);
+  pal.setColor(QPalette::HighlightedText, listColour);
   p.Playlist->setPalette(pal);
   const QRect panel = p.PanelPlaylist->geometry();
   // The list's frame and its own scroll bar fall outside the panel; the
