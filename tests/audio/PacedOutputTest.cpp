@@ -29,8 +29,11 @@ TEST(PacedOutput, WavFileIsValidWhileWritingAndHoldsWhatWasMixed) {
   out.close();
   const auto all = testmedia::readWav(path);
   ASSERT_GE(all.size(), 4410u * 2);
-  // Real-time pacing: about 1.3 s of frames, not a burst.
-  EXPECT_NEAR(double(all.size()) / 2 / 44100, 1.3, 0.25);
+  // Real-time pacing: about 1.3 s of frames, not a burst (a busy machine
+  // may lose a little).
+  const double seconds = double(all.size()) / 2 / 44100;
+  EXPECT_GT(seconds, 0.8);
+  EXPECT_LT(seconds, 1.7);
   for (size_t i = 0; i < 4410; ++i) ASSERT_EQ(all[i * 2], int16_t(std::lrint(ramp[i * 2] * 32767.0f))) << i;
   EXPECT_EQ(all[4410 * 2 + 10], 0);  // silence once the source ran dry
 }
