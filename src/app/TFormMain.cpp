@@ -68,7 +68,6 @@ void TFormMain::FormCreate() {
   setWindowTitle(kTitle);
   restoringFromTray_ = false;
   settings_ = std::make_unique<IniFile>(programDir_ + "Korvo.ini");
-  state_.HasCommandLineArgument = !firstArgument_.isEmpty();
 
   c_ = MainControls::create(this);
   playlist_ = new PlaylistModel(this);

@@ -18,6 +18,4 @@ struct PlayerState {
   QString LastStream;
   QString PlaylistFile;
   bool AppendMode = false;
-  // Whether the program was started with a first argument.
-  bool HasCommandLineArgument = false;
 };
