@@ -81,9 +81,7 @@ int main(int argc, char** argv) {
 
   // A shaped window of its own: a disc with a hole.
   QWidget shaped(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  auto* shaper = new TNKImageForm(&shaped);
-  shaper->TransparentColor = 0xFFFF00FF;
-  shaper->AutoRender = TNKImageForm::arColor;
+  auto* shaper = TNKImageForm::forSkin(&shaped, "shaper");
   shaper->MoveForm = true;
   QImage disc(120, 120, QImage::Format_RGB32);
   disc.fill(0xFFFF00FF);

@@ -83,9 +83,7 @@ void TFormMain::FormCreate() {
   formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, state_, *settings_);
   formArtist_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
   formArtist_->setWindowTitle("About the Artist");
-  iArtist_ = new TNKImageForm(formArtist_);
-  iArtist_->TransparentColor = 0xFFFF00FF;
-  iArtist_->AutoRender = TNKImageForm::arColor;
+  iArtist_ = TNKImageForm::forSkin(formArtist_, "iArtist");
   iArtist_->Loaded();
   connect(iArtist_, &TNKImageForm::mousePressed, formArtist_, &QWidget::hide);
   formSkins_ = new TFormSkins(programDir_, *settings_);

@@ -53,9 +53,7 @@ QLineEdit* edit(QWidget* parent, const char* name) {
 MainControls MainControls::create(QWidget* form) {
   MainControls c;
   c.form = form;
-  c.FormShaper = named<TNKImageForm>(form, "FormShaper");
-  c.FormShaper->TransparentColor = 0xFFFF00FF;
-  c.FormShaper->AutoRender = TNKImageForm::arColor;
+  c.FormShaper = TNKImageForm::forSkin(form, "FormShaper");
 #define BUTTON(n) c.n = hidden<TClearButton>(form, #n)
   BUTTON(btnPlay); BUTTON(btnStop); BUTTON(btnPause); BUTTON(btnNext); BUTTON(btnPrev); BUTTON(btnOpen);
   BUTTON(btnFile); BUTTON(btnMain); BUTTON(btnEQ); BUTTON(btnID3); BUTTON(btnPrefs); BUTTON(btnPlaylist);
@@ -110,9 +108,7 @@ QList<QWidget*> MainControls::hiddenDuringApply() const {
 PlaylistControls PlaylistControls::create(QWidget* form) {
   PlaylistControls c;
   c.form = form;
-  c.iPlayList = named<TNKImageForm>(form, "iPlayList");
-  c.iPlayList->TransparentColor = 0xFFFF00FF;
-  c.iPlayList->AutoRender = TNKImageForm::arColor;
+  c.iPlayList = TNKImageForm::forSkin(form, "iPlayList");
   c.btnAdd = named<TClearButton>(form, "btnAdd");
   c.btnDelete = named<TClearButton>(form, "btnDelete");
   c.btnLoad = named<TClearButton>(form, "btnLoad");

@@ -8,6 +8,15 @@
 
 TNKImageForm::TNKImageForm(QWidget* parent) : QWidget(parent) {}
 
+TNKImageForm* TNKImageForm::forSkin(QWidget* form, const char* name) {
+  auto* s = new TNKImageForm(form);
+  s->setObjectName(QString::fromLatin1(name));
+  s->TransparentColor = 0xFFFF00FF;
+  s->Tolerance = 0;
+  s->AutoRender = arColor;
+  return s;
+}
+
 void TNKImageForm::setPicture(const QImage& picture) {
   picture_ = picture;
   PictureChanged();

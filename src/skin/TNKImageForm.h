@@ -14,6 +14,9 @@ class TNKImageForm : public QWidget {
   enum TAutoRender { arNone, arColor, arTopLeft, arTopRight, arBottomLeft, arBottomRight, arCenter };
 
   explicit TNKImageForm(QWidget* parent = nullptr);
+  // The settings every skinned window's shaper has: fuchsia cut out
+  // exactly, reshaped at every picture change.
+  static TNKImageForm* forSkin(QWidget* form, const char* name);
 
   // Setting these only stores them; the window is reshaped at the next
   // picture change.

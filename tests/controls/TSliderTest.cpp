@@ -230,11 +230,7 @@ TEST(TSlider, OnlyUserPicturesArePersisted) {
 TEST(TSlider, OliveIsTransparentInThumbAndRuler) {
   qtApp();
   QWidget parent;
-  parent.resize(60, 30);
-  parent.setAutoFillBackground(true);
-  QPalette pal;
-  pal.setColor(QPalette::Window, QColor(1, 2, 3));
-  parent.setPalette(pal);
+  fillWith(parent, QSize(60, 30), QColor(1, 2, 3));
   TSlider s(&parent);
   s.setOptions(0);
   s.resize(60, 30);

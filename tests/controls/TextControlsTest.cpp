@@ -99,11 +99,7 @@ bool drawsSomething(QWidget& parent) {
 TEST(TRDText, DrawsOverItsParentAtItsOffset) {
   qtApp();
   QWidget parent;
-  parent.resize(57, 17);
-  parent.setAutoFillBackground(true);
-  QPalette pal;
-  pal.setColor(QPalette::Window, QColor(200, 200, 200));
-  parent.setPalette(pal);
+  fillWith(parent, QSize(57, 17), QColor(200, 200, 200));
   TRDText t(&parent);
   t.resize(57, 17);
   TRDFont f;

@@ -19,3 +19,12 @@ inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton 
   QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
+
+// A parent widget filled with one colour, to see what a control paints over it.
+inline void fillWith(QWidget& parent, QSize size, const QColor& colour) {
+  parent.resize(size);
+  parent.setAutoFillBackground(true);
+  QPalette pal;
+  pal.setColor(QPalette::Window, colour);
+  parent.setPalette(pal);
+}
