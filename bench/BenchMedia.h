@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "playback/PlayerView.h"
+#include "playback/xaudio/XaudioCommands.h"
 
 namespace benchmedia {
 // A cached MP3 of a test sweep in the system's temporary folder; made with
@@ -12,6 +13,20 @@ QString mp3(double seconds);
 // Runs a program and returns its wall time in seconds, or -1.
 double timeProcess(const QString& program, const QStringList& args);
 }  // namespace benchmedia
+
+// Takes the MPEG player's commands and does nothing.
+class NullXaudio : public XaudioCommands {
+ public:
+  void InputOpen(const QString&) override {}
+  void Play() override {}
+  void Pause() override {}
+  void Stop() override {}
+  void InputSeek(unsigned, unsigned) override {}
+  void OutputClose() override {}
+  void Exit() override {}
+  void SetCodecEqualizer(const std::optional<CodecEqualizer>&) override {}
+  void GetCodecEqualizer() override {}
+};
 
 class NullView : public PlayerView {
  public:
@@ -24,5 +39,5 @@ class NullView : public PlayerView {
   void setStreamInfo(const QString&, const QString&) override {}
   void setTimeCodeCaption(const QString&) override {}
   void repaintAnalyser() override {}
-  void SelectMixerLine(const QString&) override {}
+  void SelectMixerLine(EngineKind) override {}
 };

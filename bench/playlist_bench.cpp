@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 
 #include "BenchMedia.h"
-#include "playback/PlayerState.h"
+#include "platform/IniFile.h"
+#include "playback/PlaybackController.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -20,10 +21,12 @@ void BM_LoadPlaylist100k(benchmark::State& state) {
   PlaylistFile::write(dir.filePath("big.m3u"), entries, nullptr);
   NullView view;
   for (auto _ : state) {
-    PlayerState s;
     PlaylistModel model;
-    PlaylistController c(s, model, view, dir.path() + "/");
-    s.PlaylistFile = dir.filePath("big.m3u");
+    NullXaudio xaudio;
+    IniFile settings(dir.filePath("Korvo.ini"));
+    PlaybackController playback(model, xaudio, settings, view);
+    PlaylistController c(model, playback, view, dir.path() + "/");
+    c.setPlaylistFile(dir.filePath("big.m3u"));
     c.AddMediaPlaylist(false);
     if (model.count() != 100000) return state.SkipWithError("wrong count");
   }
@@ -40,9 +43,11 @@ void BM_AddFolder10k(benchmark::State& state) {
   }
   NullView view;
   for (auto _ : state) {
-    PlayerState s;
     PlaylistModel model;
-    PlaylistController c(s, model, view, dir.path() + "/");
+    NullXaudio xaudio;
+    IniFile settings(dir.filePath("Korvo.ini"));
+    PlaybackController playback(model, xaudio, settings, view);
+    PlaylistController c(model, playback, view, dir.path() + "/");
     c.AddMediaDirectory(folder, false);
     if (model.count() != 9000) return state.SkipWithError("wrong count");
   }

@@ -15,8 +15,7 @@ QString oneOf(const IniFile& ini, const QString& key, const QStringList& allowed
 
 StoredSettings StoredSettings::read(const IniFile& ini) {
   StoredSettings s;
-  s.PlayerMode = oneOf(ini, "PlayerMode",
-                       {"Main_Menu", "EQ", "ID3", "Prefs", "Small", "Top_Left", "Top_Right", "Bot_Left", "Bot_Right"});
+  s.PlayerMode = ViewModes::fromName(ini.readString(P, "PlayerMode", "Main_Menu")).value_or(ViewMode::MainMenu);
   s.LastStream = ini.readString(P, "LastStream", s.LastStream);
   s.OnTop = ini.readBool(P, "OnTop", true);
   s.Rep = ini.readBool(P, "Rep", false);
@@ -24,10 +23,10 @@ StoredSettings StoredSettings::read(const IniFile& ini) {
   s.StopAtEOF = ini.readBool(P, "StopAtEOF", false);
   s.Playlist = ini.readBool(P, "Playlist", false);
   s.EQEnabled = ini.readBool(P, "EQEnabled", false);
-  s.FadeMode = oneOf(ini, "FadeMode", {"Dissolve", "Blend"});
+  s.Fade = ViewModes::fadeFromName(ini.readString(P, "FadeMode", "Dissolve")).value_or(FadeMode::Dissolve);
   s.CornerPos = oneOf(ini, "CornerPos", {"Top_Left", "Top_Right", "Bot_Left", "Bot_Right"});
   s.Vis = oneOf(ini, "Vis", {"Middle", "Bottom", "Circle", "None"});
-  s.TimeCode = oneOf(ini, "TimeCode", {"Elapsed", "Remaining"});
+  s.TimeCode = SongPosition::timeModeFromText(ini.readString(P, "TimeCode", "Elapsed"));
   // The edit box holds at most three characters; a blank or non-numeric
   // value starts as "25".
   s.FadeSpeed = ini.readString(P, "FadeSpeed", "25").left(3);
@@ -60,9 +59,9 @@ bool StoredSettings::writeClose(IniFile& ini) const {
             ini.writeInteger(P, "X", X.value_or(0)) && ini.writeInteger(P, "Y", Y.value_or(0)) &&
             ini.writeBool(P, "Playlist", Playlist) && ini.writeBool(P, "OnTop", OnTop) && ini.writeBool(P, "Rep", Rep) &&
             ini.writeBool(P, "Shuf", Shuf) && ini.writeBool(P, "StopAtEOF", StopAtEOF) &&
-            ini.writeString(P, "Vis", Vis) && ini.writeString(P, "PlayerMode", PlayerMode) &&
-            ini.writeBool(P, "EQEnabled", EQEnabled) && ini.writeString(P, "TimeCode", TimeCode) &&
-            ini.writeString(P, "FadeSpeed", FadeSpeed) && ini.writeString(P, "FadeMode", FadeMode) &&
+            ini.writeString(P, "Vis", Vis) && ini.writeString(P, "PlayerMode", ViewModes::nameOf(PlayerMode)) &&
+            ini.writeBool(P, "EQEnabled", EQEnabled) && ini.writeString(P, "TimeCode", SongPosition::textOf(TimeCode)) &&
+            ini.writeString(P, "FadeSpeed", FadeSpeed) && ini.writeString(P, "FadeMode", ViewModes::nameOf(Fade)) &&
             ini.writeString(P, "OpenDir", OpenDir) && ini.writeString(P, "SaveDir", SaveDir) &&
             ini.writeBool(P, "CheckDefault", CheckDefault);
   for (int i = 0; ok && i < 10; ++i)

@@ -4,12 +4,15 @@
 #include <array>
 #include <optional>
 
+#include "playback/SongPosition.h"
+#include "ui/ViewModes.h"
+
 class IniFile;
 
 // Everything the start-up sequence reads from Korvo.ini and the close
 // sequence writes back, with the defaults and validation of each key.
 struct StoredSettings {
-  QString PlayerMode = QStringLiteral("Main_Menu");
+  ViewMode PlayerMode = ViewMode::MainMenu;
   QString LastStream = QStringLiteral("C:\\mp3.mp3");
   bool OnTop = true;
   bool Rep = false;
@@ -17,10 +20,10 @@ struct StoredSettings {
   bool StopAtEOF = false;
   bool Playlist = false;
   bool EQEnabled = false;
-  QString FadeMode = QStringLiteral("Dissolve");
+  FadeMode Fade = FadeMode::Dissolve;
   QString CornerPos = QStringLiteral("Top_Left");
   QString Vis = QStringLiteral("Middle");
-  QString TimeCode = QStringLiteral("Elapsed");
+  TimeMode TimeCode = TimeMode::Elapsed;
   QString FadeSpeed = QStringLiteral("25");
   QString OpenDir;
   QString SaveDir;
@@ -34,8 +37,9 @@ struct StoredSettings {
   // The start-up reads, in their order. Out-of-range values become their
   // defaults (and are what close writes back).
   static StoredSettings read(const IniFile& ini);
-  // The close sequence's writes of step 6, in their order; stops at the
-  // first failed write. (m3u is written apart, step 5.)
+  // The close sequence's writes, in their order; stops at the first failed
+  // write (the keys after it keep what they held). The playlist file's key
+  // "m3u" is written apart, with the default list, before these.
   bool writeClose(IniFile& ini) const;
 
   // FadeSpeed as the transition rates use it: the number, or 25 when the

@@ -5,37 +5,44 @@
 
 #include "app/StoredSettings.h"
 #include "mediainfo/TrackPanel.h"
-#include "playback/PlayerState.h"
-#include "playback/PlayerView.h"
-#include "skin/SkinApplier.h"
+#include "app/MainView.h"
 #include "skin/SkinnedWindows.h"
-#include "ui/ViewModeSwitcher.h"
+#include "ui/FileChooser.h"
+#include "ui/ViewState.h"
 
+class Desktop;
+class FadeSpeedEdit;
 class IniFile;
+class MainMenu;
 class PlaybackController;
 class PlaylistController;
 class PlaylistModel;
-class QMenu;
-class QTimer;
+
+class SkinApplier;
 class SongPosition;
+class TagFields;
 class TFormPlaylist;
 class TFormSkins;
 class TNKImageForm;
 class TURLEntryForm;
+class TrackNameScroller;
 class TXaudioPlayer;
+class ViewModeSwitcher;
+class VolumeControls;
 
 // The main window: a borderless window cut to the skin's picture, holding
 // the skinned controls and one object per subsystem; each handler is a
 // short forward into those objects.
-class TFormMain : public QWidget, public PlayerView {
+class TFormMain : public QWidget {
   Q_OBJECT
  public:
   // firstArgument: the command line's first argument, already made
-  // absolute when it named a local file.
-  TFormMain(QString programDir, QString firstArgument, QWidget* parent = nullptr);
+  // absolute when it named a local file. chooser: the file dialogs (the
+  // desktop's own when null).
+  TFormMain(QString programDir, QString firstArgument, std::unique_ptr<FileChooser> chooser = nullptr,
+            QWidget* parent = nullptr);
   ~TFormMain() override;
 
-  PlayerState& state() { return state_; }
   PlaylistModel& playlist() { return *playlist_; }
   PlaybackController& controller() { return *controller_; }
   PlaylistController& playlistController() { return *adder_; }
@@ -43,67 +50,56 @@ class TFormMain : public QWidget, public PlayerView {
   TrackPanel& trackPanel() { return *trackPanel_; }
   MainControls& controls() { return c_; }
   SkinApplier& skin() { return *skin_; }
-  SkinApplier::State& viewState() { return view_; }
+  ViewState& viewState() { return viewState_; }
   TFormPlaylist& playlistWindow() { return *formPlaylist_; }
   TFormSkins& skinsDialog() { return *formSkins_; }
-  const TrackNameDisplay& trackName() const { return trackName_; }
+  const TrackNameDisplay& trackName() const;
+  bool analyzerTimerRunning() const;
   SongPosition& position() { return *position_; }
   ViewModeSwitcher& viewModes() { return *switcher_; }
+  MainMenu& menu() { return *menu_; }
+  FileChooser& chooser() { return *chooser_; }
   void FormShaperMouseDown(QMouseEvent* e);
   void FormShaperMouseMove(QMouseEvent* e);
   void FormShaperMouseUp(QMouseEvent* e);
 
   // Message 1025: a later launch handed over "songtoplay.ini".
   void WMHandOff();
+  void btnOpenClick();
   void btnPlaylistClick();
   void TimerAnalyzerTimer();
-  void updateAnalyzerTimer();
-
-  // PlayerView
-  void setApplicationTitle(const QString& title) override;
-  void ShowTrackName(const QString& text) override;
-  void setSeekMaximum(int max) override;
-  void setSeekPosition(int value) override;
-  int seekPosition() const override;
-  int seekMaximum() const override;
-  void setStreamInfo(const QString& kbps, const QString& khz) override;
-  void setTimeCodeCaption(const QString& caption) override;
-  void repaintAnalyser() override {}
-  void SelectMixerLine(const QString&) override {}
+  MainView* view() { return view_.get(); }
 
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void FormCreate();
   void FormShow();
   void FormClose();
+  void wireDecoder();
   void wireControls();
-  void btnOpenClick();
-  QStringList chooseFiles(bool playlistsOnly);
+  void wireWindows();
   void applyEqualizer();
   void refreshToggles();
   void paintToggle(QWidget* image, bool on);
   void showError(const QString& text);
-  void fillTagFields();
-  QRect workArea() const;
+  void applySkinAgain(bool rememberPosition);
+  QPoint startPosition(const QString& skinName) const;
 
   QString programDir_;
   QString firstArgument_;
   std::unique_ptr<IniFile> settings_;
-  PlayerState state_;
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<FileChooser> chooser_;
   StoredSettings stored_;
-  SkinApplier::State view_;
-  bool checkDefaultPending_ = false;
+  ViewState viewState_;
   bool restoringFromTray_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;
-  QString openDir_;
-  TrackNameDisplay trackName_;
 
   MainControls c_;
   PlaylistModel* playlist_ = nullptr;
@@ -112,18 +108,17 @@ class TFormMain : public QWidget, public PlayerView {
   PlaylistController* adder_ = nullptr;
   std::unique_ptr<SongPosition> position_;
   std::unique_ptr<TrackPanel> trackPanel_;
-  std::unique_ptr<SkinApplier> skin_;
+  SkinApplier* skin_ = nullptr;
+  ViewModeSwitcher* switcher_ = nullptr;
+  VolumeControls* volume_ = nullptr;
+  TagFields* tagFields_ = nullptr;
+  FadeSpeedEdit* fadeSpeed_ = nullptr;
+  MainMenu* menu_ = nullptr;
   TFormPlaylist* formPlaylist_ = nullptr;
   TFormSkins* formSkins_ = nullptr;
   QWidget* formArtist_ = nullptr;
   TNKImageForm* iArtist_ = nullptr;
   TURLEntryForm* urlForm_ = nullptr;
-  QMenu* popupMenu_ = nullptr;
-  QTimer* timerAnalyzer_ = nullptr;
-  std::unique_ptr<ViewModeSwitcher> switcher_;
-  QMenu* pmCorner_ = nullptr;
-  void eBlendRateChange();
-  void applySkinAgain(bool rememberPosition);
-  void applyWaveOutVolume();
-  ViewModeSwitcher::Playlist playlistState() const;
+  TrackNameScroller* trackName_ = nullptr;
+  std::unique_ptr<MainView> view_;
 };

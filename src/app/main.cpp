@@ -9,7 +9,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/SignalCloser.h"
 #include "platform/SingleInstance.h"
-#include "playlist/PlaylistModel.h"
+#include "playback/EngineRegistry.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 QString firstArgument(int argc, char** argv) {
   if (argc < 2) return QString();
   const QString a = QString::fromLocal8Bit(argv[1]);
-  if (a.isEmpty() || PlaylistModel::isUrl(a) || QDir::isAbsolutePath(a) || !QFileInfo::exists(a)) return a;
+  if (a.isEmpty() || EngineRegistry::isStream(a) || QDir::isAbsolutePath(a) || !QFileInfo::exists(a)) return a;
   return QFileInfo(a).absoluteFilePath();
 }
 

@@ -1,10 +1,11 @@
 #include "mediainfo/TrackPanel.h"
 
 #include "mediainfo/Id3Genres.h"
+#include "playback/EngineRegistry.h"
 #include "playback/PlayerView.h"
 
 void TrackPanel::XaudioPlayerNotifyInputName(const QString& name, const QString& currentPath) {
-  const QString shown = currentPath.startsWith(QLatin1String("http://")) ? name : name.mid(name.lastIndexOf('/') + 1);
+  const QString shown = EngineRegistry::isStreamExactCase(currentPath) ? name : EngineRegistry::fileNamePart(name);
   view_.setApplicationTitle(shown);
   view_.ShowTrackName(shown);
   info_.SetFileName(name);

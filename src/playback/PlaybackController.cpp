@@ -4,130 +4,127 @@
 #include <QRandomGenerator>
 
 #include "platform/IniFile.h"
-#include "playback/EngineTable.h"
+#include "playback/PlayQueue.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlayerView.h"
 #include "playback/xaudio/XaudioCommands.h"
-#include "playlist/PlaylistController.h"
-#include "playlist/PlaylistModel.h"
 
-PlaybackController::PlaybackController(PlayerState& state, PlaylistModel& playlist, XaudioCommands& xaudio,
-                                       IniFile& settings, PlayerView& view, QObject* parent)
-    : QObject(parent), s_(state), playlist_(playlist), xaudio_(xaudio), settings_(settings), view_(view) {}
+PlaybackController::PlaybackController(PlayQueue& queue, XaudioCommands& xaudio, IniFile& settings,
+                                       PlayerView& view, QObject* parent)
+    : QObject(parent), queue_(queue), xaudio_(xaudio), settings_(settings), view_(view) {
+  const EngineContext context{xaudio_};
+  for (const EngineDescription& d : EngineRegistry::all())
+    if (d.create) engines_.insert(d.kind, d.create(context));
+}
+
+PlaybackController::~PlaybackController() = default;
+
+void PlaybackController::setEngine(std::unique_ptr<PlaybackEngine> engine) {
+  const EngineKind k = engine->kind();
+  engines_.insert(k, std::shared_ptr<PlaybackEngine>(std::move(engine)));
+}
+
+void PlaybackController::restoreFlags(bool repeat, bool shuffle, bool stopAtEnd) {
+  repeat_ = repeat;
+  shuffle_ = shuffle;
+  stopAtEnd_ = stopAtEnd;
+  emit flagsChanged();
+}
 
 void PlaybackController::PlayPath(const QString& path) {
   btnStopClick();
-  const QString kind = EngineTable::kindFor(path);
-  if (kind == QLatin1String("PLAYLIST")) {
-    if (adder_) adder_->AddMediaM3Ufile(path);
+  if (EngineRegistry::isPlaylistFile(path)) {
+    emit playlistFileChosen(path);
     return;
   }
-  const bool url = PlaylistModel::isUrl(path);
-  if (!url && !QFileInfo::exists(path)) {
+  if (!EngineRegistry::isStream(path) && !QFileInfo::exists(path)) {
     view_.setApplicationTitle(missingFileText(path));
     view_.ShowTrackName(missingFileText(path));
     return;
   }
-  s_.IsPlaying = true;
-  playlist_.setSelectedIndex(playlist_.NavigationIndex());
-  s_.CurrentExt = EngineTable::extensionOf(path);
+  playing_ = true;
+  queue_.setSelectedIndex(queue_.NavigationIndex());
+  currentExt_ = EngineRegistry::extensionOf(path);
 
-  if (kind == QLatin1String("MPEG")) {
-    s_.EngineKind = kind;
-    view_.setApplicationTitle(path);
-    view_.ShowTrackName(path);
-    xaudio_.InputOpen(path);
-    view_.setSeekMaximum(400);
-    xaudio_.Play();
-  } else if (PlaybackEngine* e = engines_.value(kind)) {
-    if (kind == QLatin1String("VQF")) btnStopClick();
-    s_.EngineKind = kind;
-    view_.setTimeCodeCaption(QStringLiteral("00:00"));
-    if (e->start(path) && kind != QLatin1String("VQF")) view_.setSeekMaximum(e->seekMaximum());
+  // Without an engine its items behave as an unknown extension: the name
+  // is shown and remembered, the engine that played before stays chosen.
+  const EngineDescription* d = EngineRegistry::EngineTable(path);
+  if (PlaybackEngine* e = d ? engine(d->kind) : nullptr) {
+    if (d->stopsAgainBeforeStart) btnStopClick();
+    kind_ = d->kind;
+    if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
+    if (e->start(path) && d->seekable) view_.setSeekMaximum(e->seekMaximum());
   }
-  view_.SelectMixerLine(s_.EngineKind);
-  const QString shown = url ? path : PlaylistModel::fileNamePart(path);
+  view_.SelectMixerLine(kind_);
+  const QString shown = EngineRegistry::displayName(path);
   view_.setApplicationTitle(shown);
   view_.ShowTrackName(shown);
   settings_.writeString("Properties", "LastStream", path);
 }
 
 void PlaybackController::btnStopClick() {
-  s_.IsPlaying = false;
+  playing_ = false;
   view_.repaintAnalyser();
   view_.setSeekPosition(0);
   view_.setStreamInfo(QStringLiteral("0"), QStringLiteral("0"));
+  // The MPEG player hears every stop, whatever plays: it may still be
+  // draining the item before.
   xaudio_.Stop();
   xaudio_.Stop();
   xaudio_.OutputClose();
   xaudio_.OutputClose();
-  if (s_.EngineKind != QLatin1String("MPEG"))
-    if (PlaybackEngine* e = engines_.value(s_.EngineKind)) e->stop();
+  if (PlaybackEngine* e = current()) e->stop();
 }
 
 void PlaybackController::btnPlayClick() {
-  s_.IsPlaying = true;
-  if (s_.IsPaused) {
-    if (s_.EngineKind == QLatin1String("MPEG"))
-      xaudio_.Play();
-    else if (PlaybackEngine* e = engines_.value(s_.EngineKind))
-      e->resume();
+  playing_ = true;
+  if (paused_) {
+    if (PlaybackEngine* e = current()) e->resume();
   } else {
-    PlayPath(s_.CurrentPath);
+    PlayPath(currentPath_);
   }
-  s_.IsPaused = false;
+  paused_ = false;
 }
 
 void PlaybackController::btnPauseClick() {
-  const bool mod = s_.EngineKind == QLatin1String("MODPLAYER");
-  PlaybackEngine* e = s_.EngineKind == QLatin1String("MPEG") ? nullptr : engines_.value(s_.EngineKind);
-  if (s_.IsPaused) {
-    s_.IsPlaying = true;
-    if (!mod) {
-      if (s_.EngineKind == QLatin1String("MPEG"))
-        xaudio_.Play();
-      else if (e)
-        e->resume();
-    }
-    s_.IsPaused = false;
+  PlaybackEngine* e = current();
+  const bool pausable = EngineRegistry::describe(kind_).pausable || kind_ == EngineKind::None;
+  if (paused_) {
+    playing_ = true;
+    if (pausable && e) e->resume();
+    paused_ = false;
   } else {
-    s_.IsPlaying = false;
-    s_.IsPaused = true;
-    if (!mod) {
-      if (s_.EngineKind == QLatin1String("MPEG"))
-        xaudio_.Pause();
-      else if (e)
-        e->pause();
-    }
+    playing_ = false;
+    // An engine without a pause only stops counting as playing.
+    paused_ = pausable;
+    if (pausable && e) e->pause();
   }
-  // Modules cannot be paused: for them the command only clears IsPlaying.
-  if (mod) s_.IsPaused = false;
 }
 
 void PlaybackController::goTo(int index) {
-  playlist_.setNavigationIndex(index);
-  s_.CurrentPath = playlist_.path(index);
-  PlayPath(s_.CurrentPath);
+  queue_.setNavigationIndex(index);
+  currentPath_ = queue_.path(index);
+  PlayPath(currentPath_);
 }
 
 void PlaybackController::btnNextClick() {
-  const int n = playlist_.count();
+  const int n = queue_.count();
   if (n == 0) return;
-  const int i = playlist_.NavigationIndex();
-  goTo(s_.ShuffleOn ? int(QRandomGenerator::global()->bounded(n)) : (i < n - 1 ? i + 1 : 0));
+  const int i = queue_.NavigationIndex();
+  goTo(shuffle_ ? int(QRandomGenerator::global()->bounded(n)) : (i < n - 1 ? i + 1 : 0));
 }
 
 void PlaybackController::btnPrevClick() {
-  const int n = playlist_.count();
+  const int n = queue_.count();
   if (n == 0) return;
-  const int i = playlist_.NavigationIndex();
-  goTo(s_.ShuffleOn ? int(QRandomGenerator::global()->bounded(n)) : (i <= 0 ? n - 1 : i - 1));
+  const int i = queue_.NavigationIndex();
+  goTo(shuffle_ ? int(QRandomGenerator::global()->bounded(n)) : (i <= 0 ? n - 1 : i - 1));
 }
 
 void PlaybackController::TrackFinished() {
-  if (s_.StopAtEOF) {
+  if (stopAtEnd_) {
     btnStopClick();
-  } else if (s_.RepeatOn) {
+  } else if (repeat_) {
     xaudio_.Stop();
     xaudio_.Play();
   } else {
@@ -136,32 +133,32 @@ void PlaybackController::TrackFinished() {
 }
 
 void PlaybackController::clbStopatEOFClick() {
-  s_.StopAtEOF = !s_.StopAtEOF;
+  stopAtEnd_ = !stopAtEnd_;
   emit flagsChanged();
 }
 
 void PlaybackController::MMBShuffleClick() {
-  s_.ShuffleOn = !s_.ShuffleOn;
+  shuffle_ = !shuffle_;
   emit flagsChanged();
 }
 
 void PlaybackController::MMBRepeatClick() {
-  s_.RepeatOn = !s_.RepeatOn;
+  repeat_ = !repeat_;
   emit flagsChanged();
 }
 
 void PlaybackController::XaudioPlayerNotifyPlayerState(int state) {
-  if (state == 0)
+  if (state == XaudioState::Stopped)
     xaudio_.InputSeek(0, 1);
-  else if (state == 3)
+  else if (state == XaudioState::EndOfInput)
     TrackFinished();
 }
 
 void PlaybackController::XaudioPlayerNotifyNack(int command) {
   QString text;
-  if (command == 3)
+  if (command == XaudioCommand::Play)
     text = QStringLiteral("Cannot Play Stream");
-  else if (command == 7)
+  else if (command == XaudioCommand::InputOpen)
     text = QStringLiteral("Cannot Open Input");
   else
     return;

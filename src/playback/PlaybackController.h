@@ -2,30 +2,30 @@
 
 #include <QHash>
 #include <QObject>
+#include <memory>
 
-#include "playback/PlayerState.h"
+#include "playback/EngineRegistry.h"
 
 class IniFile;
 class PlaybackEngine;
 class PlayerView;
-class PlaylistController;
-class PlaylistModel;
+class PlayQueue;
 class XaudioCommands;
 
-// Plays one item at a time by choosing among the engines by extension; the
-// transport commands and the end-of-track policy. UI thread only.
+// Plays one item at a time by choosing among the engines through the
+// registry; the transport commands and the end-of-track policy. Owns what
+// plays and how (the engine kind, the current item, the play and pause
+// states, repeat, shuffle and stop-at-the-end). UI thread only.
 class PlaybackController : public QObject {
   Q_OBJECT
  public:
-  PlaybackController(PlayerState& state, PlaylistModel& playlist, XaudioCommands& xaudio, IniFile& settings,
-                     PlayerView& view, QObject* parent = nullptr);
+  PlaybackController(PlayQueue& queue, XaudioCommands& xaudio, IniFile& settings, PlayerView& view,
+                     QObject* parent = nullptr);
+  ~PlaybackController() override;
 
-  // Loading playlist files goes through the adding code.
-  void setPlaylistController(PlaylistController* p) { adder_ = p; }
-  // An engine for one of "VQF", "CDPLAYER", "MEDIAPLAYER", "MODPLAYER".
-  // Without one, that kind's items behave as an unknown extension does.
-  void setEngine(const QString& kind, PlaybackEngine* engine) { engines_[kind] = engine; }
-  PlaybackEngine* engine(const QString& kind) const { return engines_.value(kind); }
+  // Replaces the registry's engine for its kind (or adds one a kind lacks).
+  void setEngine(std::unique_ptr<PlaybackEngine> engine);
+  PlaybackEngine* engine(EngineKind kind) const { return engines_.value(kind).get(); }
 
   void PlayPath(const QString& path);
   void btnPlayClick();
@@ -41,20 +41,43 @@ class PlaybackController : public QObject {
   void XaudioPlayerNotifyPlayerState(int state);
   void XaudioPlayerNotifyNack(int command);
 
+  EngineKind engineKind() const { return kind_; }
+  const QString& CurrentExt() const { return currentExt_; }
+  // The current item: what Play starts when nothing is paused.
+  const QString& CurrentPath() const { return currentPath_; }
+  void setCurrentPath(const QString& path) { currentPath_ = path; }
+  bool IsPlaying() const { return playing_; }
+  bool IsPaused() const { return paused_; }
+  bool RepeatOn() const { return repeat_; }
+  bool ShuffleOn() const { return shuffle_; }
+  bool StopAtEOF() const { return stopAtEnd_; }
+  // The stored flags, at start-up.
+  void restoreFlags(bool repeat, bool shuffle, bool stopAtEnd);
+
   static QString missingFileText(const QString& path) { return "File Does Not Exist: " + path; }
 
  signals:
   // The flags changed (for menu check marks and toggle faces).
   void flagsChanged();
+  // PlayPath was given a playlist file: it is loaded instead of played.
+  void playlistFileChosen(const QString& path);
 
  private:
   void goTo(int index);
+  PlaybackEngine* current() const { return engine(kind_); }
 
-  PlayerState& s_;
-  PlaylistModel& playlist_;
+  PlayQueue& queue_;
   XaudioCommands& xaudio_;
   IniFile& settings_;
   PlayerView& view_;
-  PlaylistController* adder_ = nullptr;
-  QHash<QString, PlaybackEngine*> engines_;
+  QHash<EngineKind, std::shared_ptr<PlaybackEngine>> engines_;
+
+  EngineKind kind_ = EngineKind::None;
+  QString currentExt_;
+  QString currentPath_;
+  bool playing_ = false;
+  bool paused_ = false;
+  bool repeat_ = false;
+  bool shuffle_ = false;
+  bool stopAtEnd_ = false;
 };

@@ -2,17 +2,27 @@
 
 #include <QString>
 
-// The engines besides MPEG (VQF, CD audio, wave and MIDI, modules) behind
-// one interface; the controller picks one by the item's extension.
-// Note on threads: every method is called on the UI thread; an engine
-// decodes on a thread of its own into its mixer source. Positions and
-// lengths are in the engine's seek-bar unit (the controller does not
-// convert them); see seekUnit().
+#include "playback/EngineRegistry.h"
+
+class Mixer;
+class XaudioCommands;
+
+// What an engine is made from (the registry's create functions).
+struct EngineContext {
+  XaudioCommands& xaudio;
+  Mixer* mixer = nullptr;  // null in tests that drive the controller alone
+};
+
+// One engine behind the controller; the registry says which items it takes
+// and how the controller treats it.
+// Note on threads: every method is called on the UI thread and returns
+// promptly; an engine decodes on a thread of its own into its mixer source.
+// Positions and lengths are in the engine's seek-bar unit (the registry's
+// seekUnit; the controller does not convert them).
 class PlaybackEngine {
  public:
   virtual ~PlaybackEngine() = default;
-  // "VQF", "CDPLAYER", "MEDIAPLAYER" or "MODPLAYER".
-  virtual QString kind() const = 0;
+  virtual EngineKind kind() const = 0;
   // Starts path from its beginning. False when it cannot (the engine has
   // already told the user why).
   virtual bool start(const QString& path) = 0;

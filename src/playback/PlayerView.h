@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "playback/EngineRegistry.h"
+
 // What the playback and playlist logic shows to the user; the main window
 // implements it. UI thread only.
 class PlayerView {
@@ -18,5 +20,5 @@ class PlayerView {
   virtual void setTimeCodeCaption(const QString& caption) = 0;
   virtual void repaintAnalyser() = 0;
   // Chooses the mixer line the volume controls act on for this engine kind.
-  virtual void SelectMixerLine(const QString& engineKind) = 0;
+  virtual void SelectMixerLine(EngineKind kind) = 0;
 };

@@ -2,17 +2,19 @@
 
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackEngine.h"
-#include "playback/PlayerState.h"
 #include "playback/PlayerView.h"
-#include "playback/xaudio/XaudioCommands.h"
 
-SongPosition::SongPosition(PlayerState& state, PlayerView& view, XaudioCommands& xaudio, PlaybackController& controller)
-    : s_(state), view_(view), xaudio_(xaudio), controller_(controller) {
+SongPosition::SongPosition(PlayerView& view, PlaybackController& controller)
+    : view_(view), controller_(controller) {
   resetTexts();
 }
 
-void SongPosition::setTimeMode(const QString& mode) {
-  mode_ = mode == QLatin1String("Remaining") ? mode : QStringLiteral("Elapsed");
+TimeMode SongPosition::timeModeFromText(const QString& text) {
+  return text == QLatin1String("Remaining") ? TimeMode::Remaining : TimeMode::Elapsed;
+}
+
+QString SongPosition::textOf(TimeMode mode) {
+  return mode == TimeMode::Remaining ? QStringLiteral("Remaining") : QStringLiteral("Elapsed");
 }
 
 void SongPosition::resetTexts() {
@@ -32,43 +34,37 @@ void SongPosition::XaudioPlayerNotifyInputDuration(unsigned duration) {
 }
 
 void SongPosition::XaudioPlayerNotifyInputName() {
-  if (mode_ == QLatin1String("Remaining")) view_.setTimeCodeCaption("-" + QString::fromLatin1(kDurationTextLabel));
+  if (mode_ == TimeMode::Remaining) view_.setTimeCodeCaption("-" + QString::fromLatin1(kDurationTextLabel));
   remaining_ = "-" + durationText_;
 }
 
 void SongPosition::XaudioPlayerNotifyInputTimecode(int hours, int minutes, int seconds) {
   elapsed_ = QString::asprintf(" %.2d:%.2d:%.2d", hours, minutes, seconds);
-  if (mode_ == QLatin1String("Elapsed")) view_.setTimeCodeCaption(elapsed_);
+  if (mode_ == TimeMode::Elapsed) view_.setTimeCodeCaption(elapsed_);
   // Past the reported duration (a stream without one) there is nothing
   // left to count down: show zero rather than wrapped digits.
   const long long r = std::max(0LL, (long long)durationSeconds_ - (hours * 3600LL + minutes * 60LL + seconds));
   remaining_ = "-" + hms(unsigned(r));
-  if (mode_ == QLatin1String("Remaining")) view_.setTimeCodeCaption(remaining_);
+  if (mode_ == TimeMode::Remaining) view_.setTimeCodeCaption(remaining_);
 }
 
 void SongPosition::TimeCodeMouseUp() {
-  if (mode_ == QLatin1String("Elapsed")) {
-    view_.setTimeCodeCaption(remaining_);
-    mode_ = QStringLiteral("Remaining");
-  } else {
-    view_.setTimeCodeCaption(elapsed_);
-    mode_ = QStringLiteral("Elapsed");
-  }
+  mode_ = mode_ == TimeMode::Elapsed ? TimeMode::Remaining : TimeMode::Elapsed;
+  view_.setTimeCodeCaption(shownText());
 }
 
 void SongPosition::BarSeekHorzStopTracking() {
   const int value = view_.seekPosition();
-  const int max = view_.seekMaximum();
-  if (value == max) {
+  if (value == view_.seekMaximum()) {
     view_.setSeekPosition(0);
     controller_.TrackFinished();
     return;
   }
-  if (s_.EngineKind == QLatin1String("MPEG")) {
-    xaudio_.InputSeek(unsigned(std::max(0, value)), unsigned(std::max(1, max)));
-  } else if (s_.EngineKind == QLatin1String("VQF")) {
+  PlaybackEngine* e = controller_.engine(controller_.engineKind());
+  if (!e) return;
+  // An engine without a seek bar takes the bar back to its start.
+  if (!EngineRegistry::describe(e->kind()).seekable)
     view_.setSeekPosition(0);
-  } else if (PlaybackEngine* e = controller_.engine(s_.EngineKind)) {
+  else
     e->seek(value);
-  }
 }

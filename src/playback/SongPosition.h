@@ -3,21 +3,27 @@
 #include <QString>
 
 class PlaybackController;
-struct PlayerState;
 class PlayerView;
-class XaudioCommands;
+
+// What the time display shows; stored as "Elapsed" or "Remaining".
+enum class TimeMode { Elapsed, Remaining };
 
 // Where playback stands: the time display (elapsed or remaining), the MPEG
 // duration and the seek bars' release. UI thread only.
 class SongPosition {
  public:
-  SongPosition(PlayerState& state, PlayerView& view, XaudioCommands& xaudio, PlaybackController& controller);
+  SongPosition(PlayerView& view, PlaybackController& controller);
 
-  // "Elapsed" or "Remaining".
-  const QString& timeMode() const { return mode_; }
-  void setTimeMode(const QString& mode);
+  TimeMode timeMode() const { return mode_; }
+  void setTimeMode(TimeMode mode) { mode_ = mode; }
+  // The stored texts; anything but "Remaining" reads as Elapsed.
+  static TimeMode timeModeFromText(const QString& text);
+  static QString textOf(TimeMode mode);
+
   const QString& elapsedText() const { return elapsed_; }
   const QString& remainingText() const { return remaining_; }
+  // The caption the current mode shows.
+  const QString& shownText() const { return mode_ == TimeMode::Elapsed ? elapsed_ : remaining_; }
   unsigned durationSeconds() const { return durationSeconds_; }
   const QString& durationText() const { return durationText_; }
   // Start-up: "-" + the caption of the hidden DurationTextLabel, " 00:00:00".
@@ -35,11 +41,9 @@ class SongPosition {
   static QString hms(unsigned total);
 
  private:
-  PlayerState& s_;
   PlayerView& view_;
-  XaudioCommands& xaudio_;
   PlaybackController& controller_;
-  QString mode_ = QStringLiteral("Elapsed");
+  TimeMode mode_ = TimeMode::Elapsed;
   QString elapsed_;
   QString remaining_;
   unsigned durationSeconds_ = 0;

@@ -4,24 +4,26 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "playback/EngineTable.h"
+#include "playback/EngineRegistry.h"
 #include "playback/PlaybackController.h"
-#include "playback/PlayerState.h"
 #include "playback/PlayerView.h"
+#include "platform/IniFile.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 
 namespace {
 const QSet<QString>& folderExtensions() {
-  static const QSet<QString> set = {".mp3", ".mp2", ".mp1", ".vqf", ".cda", ".wav", ".mid", ".mod",
-                                    ".mdz", ".s3m", ".xm",  ".itz", ".it",  ".zip", ".rar", ".umx"};
+  static const QSet<QString> set = [] {
+    const QStringList l = EngineRegistry::mediaExtensions();
+    return QSet<QString>(l.begin(), l.end());
+  }();
   return set;
 }
 }  // namespace
 
-PlaylistController::PlaylistController(PlayerState& state, PlaylistModel& playlist, PlayerView& view,
+PlaylistController::PlaylistController(PlaylistModel& playlist, PlaybackController& playback, PlayerView& view,
                                        QString programDir, QObject* parent)
-    : QObject(parent), s_(state), playlist_(playlist), view_(view), programDir_(std::move(programDir)) {}
+    : QObject(parent), playlist_(playlist), playback_(playback), view_(view), programDir_(std::move(programDir)) {}
 
 QString PlaylistController::defaultListPath() const { return programDir_ + kDefaultList; }
 
@@ -40,7 +42,7 @@ bool PlaylistController::appendUnique(const QString& path, const QString& shown)
 }
 
 void PlaylistController::selectCurrent() {
-  playlist_.setNavigationIndex(playlist_.FindPath(s_.CurrentPath));
+  playlist_.setNavigationIndex(playlist_.FindPath(playback_.CurrentPath()));
   playlist_.setSelectedIndex(playlist_.NavigationIndex());
 }
 
@@ -50,11 +52,11 @@ void PlaylistController::selectFirst() {
 }
 
 void PlaylistController::tail(bool play) {
-  if (play && playback_) {
+  if (play) {
     selectCurrent();
-    playback_->PlayPath(s_.CurrentPath);
+    playback_.PlayPath(playback_.CurrentPath());
   }
-  const QString shown = PlaylistModel::isUrl(s_.CurrentPath) ? s_.CurrentPath : PlaylistModel::fileNamePart(s_.CurrentPath);
+  const QString shown = EngineRegistry::displayName(playback_.CurrentPath());
   view_.setApplicationTitle(shown);
   view_.ShowTrackName(shown);
   emit PlayListChange();
@@ -65,31 +67,31 @@ void PlaylistController::openPlaylistFile(const QString& p) {
   // forever; a nested one is loaded but not followed further.
   if (playlistDepth_ > 1) return;
   ++playlistDepth_;
-  s_.PlaylistFile = p;
-  s_.LastStream.clear();
+  playlistFile_ = p;
+  lastStream_.clear();
   AddMediaPlaylist(true);
-  s_.PlaylistFile = kDefaultList;
+  playlistFile_ = kDefaultList;
   selectFirst();
-  if (playlist_.count() > 0) s_.CurrentPath = playlist_.path(0);
+  if (playlist_.count() > 0) playback_.setCurrentPath(playlist_.path(0));
   --playlistDepth_;
 }
 
 void PlaylistController::AddMediaOpenDialog(const QStringList& files, bool play) {
   if (files.isEmpty()) return;
-  if (PlaylistFile::isPlaylistExtension(files.first())) {
+  if (EngineRegistry::hasPlaylistExtension(files.first())) {
     openPlaylistFile(files.first());
     tail(false);  // its first item is already playing
     return;
   }
-  for (const QString& f : files) appendUnique(f, PlaylistModel::fileNamePart(f));
-  s_.CurrentPath = files.first();
+  for (const QString& f : files) appendUnique(f, EngineRegistry::fileNamePart(f));
+  playback_.setCurrentPath(files.first());
   tail(play);
 }
 
 void PlaylistController::AddMediaDirectory(const QString& folder, bool play) {
   const QStringList names =
       QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  s_.PlaylistFile = kDefaultList;
+  playlistFile_ = kDefaultList;
   const QString prefix = folder.endsWith('/') ? folder : folder + '/';
   QStringList paths, shown;
   for (const QString& n : names) {
@@ -101,21 +103,21 @@ void PlaylistController::AddMediaDirectory(const QString& folder, bool play) {
     shown << n;
   }
   if (!paths.isEmpty()) playlist_.appendAll(paths, shown);
-  if (playlist_.count() > 0) s_.CurrentPath = playlist_.path(0);
+  if (playlist_.count() > 0) playback_.setCurrentPath(playlist_.path(0));
   tail(play);
 }
 
-void PlaylistController::AddMediaUrl(const QString& text, bool play) {
-  if (!s_.AppendMode) playlist_.clear();
+void PlaylistController::AddMediaUrl(const QString& text, bool play, bool append) {
+  if (!append) playlist_.clear();
   appendUnique(text, text);
-  s_.CurrentPath = text;
-  s_.PlaylistFile = kDefaultList;
+  playback_.setCurrentPath(text);
+  playlistFile_ = kDefaultList;
   tail(play);
 }
 
 void PlaylistController::AddMediaPlaylist(bool play) {
   playlist_.clear();
-  const QString file = resolvePlaylistFile(s_.PlaylistFile);
+  const QString file = resolvePlaylistFile(playlistFile_);
   const PlaylistFile::ReadResult r = PlaylistFile::read(file);
   if (r.ok) {
     QStringList shown;
@@ -123,42 +125,42 @@ void PlaylistController::AddMediaPlaylist(bool play) {
     // Entries read from a file are shown whole only when they start with
     // "http://" exactly.
     for (const QString& e : r.entries)
-      shown << (e.startsWith(QLatin1String("http://")) ? e : PlaylistModel::fileNamePart(e));
+      shown << (EngineRegistry::isStreamExactCase(e) ? e : EngineRegistry::fileNamePart(e));
     playlist_.appendAll(r.entries, shown);
-    if (!s_.LastStream.isEmpty() && QFileInfo(s_.LastStream).isFile()) {
-      s_.CurrentPath = s_.LastStream;
+    if (!lastStream_.isEmpty() && QFileInfo(lastStream_).isFile()) {
+      playback_.setCurrentPath(lastStream_);
       selectCurrent();
     } else if (!r.entries.isEmpty()) {
-      s_.CurrentPath = r.entries.first();
+      playback_.setCurrentPath(r.entries.first());
     }
   } else {
-    s_.CurrentPath = s_.LastStream;
+    playback_.setCurrentPath(lastStream_);
   }
   tail(play);
 }
 
 void PlaylistController::AddMediaM3Ufile(const QString& p) {
-  if (PlaylistFile::isPlaylistExtension(p)) openPlaylistFile(p);
+  if (EngineRegistry::hasPlaylistExtension(p)) openPlaylistFile(p);
   selectFirst();
   tail(false);  // its first item is already playing
 }
 
 void PlaylistController::AddDroppedFile(const QString& path) {
-  if (!EngineTable::IsSupportedMedia(path)) return;
-  appendUnique(path, PlaylistModel::fileNamePart(path));
+  if (!EngineRegistry::IsSupportedMedia(path)) return;
+  appendUnique(path, EngineRegistry::fileNamePart(path));
 }
 
 void PlaylistController::PlaylistClick() {
   const int i = playlist_.selectedIndex();
   if (i < 0) return;
   playlist_.setNavigationIndex(i);
-  s_.CurrentPath = playlist_.path(i);
+  playback_.setCurrentPath(playlist_.path(i));
 }
 
 void PlaylistController::PlayListDblClick() {
   if (playlist_.selectedIndex() < 0) return;
   PlaylistClick();
-  if (playback_) playback_->PlayPath(s_.CurrentPath);
+  playback_.PlayPath(playback_.CurrentPath());
 }
 
 void PlaylistController::menuDeleteSelectedClick() {
@@ -173,6 +175,12 @@ void PlaylistController::menuDeleteSelectedClick() {
 void PlaylistController::All1Click() {
   playlist_.clear();
   emit PlayListChange();
+}
+
+bool PlaylistController::saveAtClose(IniFile& settings, QString* error) const {
+  if (playlistFile_ != QLatin1String(kDefaultList)) return settings.writeString("Properties", "m3u", playlistFile_);
+  const bool saved = savePlaylist(defaultListPath(), error);
+  return settings.writeString("Properties", "m3u", kDefaultList) && saved;
 }
 
 bool PlaylistController::savePlaylist(const QString& fileName, QString* error) const {

@@ -3,28 +3,31 @@
 #include <QObject>
 #include <QStringList>
 
-struct PlayerState;
+class IniFile;
 class PlaylistModel;
 class PlaybackController;
 class PlayerView;
 
 // Puts media into the playlist (AddMedia in its five modes, dropped files)
-// and carries out the playlist window's list commands. UI thread only.
+// and carries out the playlist window's list commands. Owns which playlist
+// file the player keeps (PlaylistFile) and the remembered last stream.
+// UI thread only.
 //
 // Duplicates are whole entries compared exactly (case-sensitive) through
 // the model's index, so adding n items costs O(n).
 class PlaylistController : public QObject {
   Q_OBJECT
  public:
-  PlaylistController(PlayerState& state, PlaylistModel& playlist, PlayerView& view, QString programDir,
+  PlaylistController(PlaylistModel& playlist, PlaybackController& playback, PlayerView& view, QString programDir,
                      QObject* parent = nullptr);
-  void setPlayback(PlaybackController* p) { playback_ = p; }
 
   // Mode "OpenDialog": files as the dialog returned them, the first being
   // the dialog's FileName.
   void AddMediaOpenDialog(const QStringList& files, bool play);
   void AddMediaDirectory(const QString& folder, bool play);
-  void AddMediaUrl(const QString& text, bool play);
+  // append: the playlist window's Add (keeps the list); the main menu's
+  // Open URL replaces it.
+  void AddMediaUrl(const QString& text, bool play, bool append);
   // Mode "Playlist": replaces the list by the file named by PlaylistFile.
   void AddMediaPlaylist(bool play);
   // Mode "M3Ufile": loads and plays the playlist file p.
@@ -42,8 +45,20 @@ class PlaylistController : public QObject {
   QString resolvePlaylistFile(const QString& name) const;
   static constexpr const char* kDefaultList = "korvopl.m3u";
 
+  // The playlist file kept between runs ("m3u"): the default list, or one
+  // the user loaded or saved.
+  const QString& PlaylistFile() const { return playlistFile_; }
+  void setPlaylistFile(const QString& name) { playlistFile_ = name; }
+  // Key LastStream as read at start-up, cleared when a playlist file is
+  // opened.
+  const QString& LastStream() const { return lastStream_; }
+  void setLastStream(const QString& path) { lastStream_ = path; }
+
   // Saves flTempList for Save (fileName) and for the close sequence.
   bool savePlaylist(const QString& fileName, QString* error) const;
+  // The close sequence's part: the default list is saved in the program
+  // folder; "m3u" names the playlist file to load at the next start.
+  bool saveAtClose(IniFile& settings, QString* error) const;
 
  signals:
   // PlayListChange: the number of items may have changed.
@@ -56,10 +71,11 @@ class PlaylistController : public QObject {
   void selectCurrent();
   void selectFirst();
 
-  PlayerState& s_;
   PlaylistModel& playlist_;
+  PlaybackController& playback_;
   PlayerView& view_;
   QString programDir_;
-  PlaybackController* playback_ = nullptr;
+  QString playlistFile_;
+  QString lastStream_;
   int playlistDepth_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <map>
 
-#include "playlist/PlaylistModel.h"
+#include "playback/EngineRegistry.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QString decode(const QByteArray& line) {
 }
 
 QString resolve(const QString& entry, const QString& baseDir) {
-  if (entry.isEmpty() || baseDir.isEmpty() || PlaylistModel::isUrl(entry) || entry.contains(QLatin1String("://")) ||
+  if (entry.isEmpty() || baseDir.isEmpty() || EngineRegistry::isStream(entry) || entry.contains(QLatin1String("://")) ||
       QDir::isAbsolutePath(entry))
     return entry;
   // A relative entry written on Windows ("Music\a.mp3") separates its
@@ -48,11 +48,6 @@ std::vector<QByteArray> splitLines(const QByteArray& all) {
 }  // namespace
 
 namespace PlaylistFile {
-
-bool isPlaylistExtension(const QString& path) {
-  const QString name = PlaylistModel::fileNamePart(path).toLower();
-  return name.endsWith(QLatin1String(".m3u")) || name.endsWith(QLatin1String(".pls"));
-}
 
 QStringList parse(const QByteArray& bytes, const QString& baseDir) {
   const std::vector<QByteArray> lines = splitLines(bytes);

@@ -29,6 +29,5 @@ QByteArray format(const QStringList& entries, bool pls);
 // Replaces the file atomically; false with *error set on failure.
 bool write(const QString& fileName, const QStringList& entries, QString* error);
 
-bool isPlaylistExtension(const QString& path);  // ".m3u" or ".pls", any case
 
 }  // namespace PlaylistFile

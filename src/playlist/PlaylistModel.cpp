@@ -66,14 +66,3 @@ void PlaylistModel::move(int from, int to) {
   emit selectionChanged();
 }
 
-bool PlaylistModel::isUrl(const QString& path) {
-  return path.left(7).compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0;
-}
-
-QString PlaylistModel::fileNamePart(const QString& path) {
-  return path.mid(path.lastIndexOf('/') + 1);
-}
-
-QString PlaylistModel::displayName(const QString& path) {
-  return isUrl(path) ? path : fileNamePart(path);
-}

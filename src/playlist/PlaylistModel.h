@@ -4,25 +4,27 @@
 #include <QObject>
 #include <QStringList>
 
+#include "playback/PlayQueue.h"
+
 // The playlist: two index-aligned lists, flTempList (full paths and URLs)
 // and Playlist (what the user sees), the navigation index of flTempList and
 // the visible selection of Playlist. Every change touches both lists in the
 // same call. An index of the paths makes the duplicate test of adding one
 // item O(1). UI thread only.
-class PlaylistModel : public QObject {
+class PlaylistModel : public QObject, public PlayQueue {
   Q_OBJECT
  public:
   explicit PlaylistModel(QObject* parent = nullptr);
 
   const QStringList& flTempList() const { return paths_; }
   const QStringList& Playlist() const { return names_; }
-  int count() const { return int(paths_.size()); }
-  QString path(int i) const { return i >= 0 && i < count() ? paths_[i] : QString(); }
+  int count() const override { return int(paths_.size()); }
+  QString path(int i) const override { return i >= 0 && i < count() ? paths_[i] : QString(); }
 
-  int NavigationIndex() const { return navigation_; }
-  void setNavigationIndex(int i);
+  int NavigationIndex() const override { return navigation_; }
+  void setNavigationIndex(int i) override;
   int selectedIndex() const { return selected_; }
-  void setSelectedIndex(int i);
+  void setSelectedIndex(int i) override;
 
   // Exact, case-sensitive comparison of whole entries; first match or -1.
   int FindPath(const QString& path) const;
@@ -35,12 +37,6 @@ class PlaylistModel : public QObject {
   void removeAt(int i);
   // Moves from → to in both lists and selects to; nothing when equal or -1.
   void move(int from, int to);
-
-  // The display text of an entry: the file-name part of a local path (text
-  // after the last "/"), the whole text of a URL.
-  static QString displayName(const QString& path);
-  static QString fileNamePart(const QString& path);
-  static bool isUrl(const QString& path);  // "http://" in any case
 
  signals:
   // Entries were added, removed, moved or cleared.

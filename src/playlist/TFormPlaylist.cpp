@@ -1,7 +1,6 @@
 #include "playlist/TFormPlaylist.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,20 +12,23 @@
 
 #include "controls/TClearButton.h"
 #include "controls/TSlider.h"
+#include "platform/Desktop.h"
 #include "platform/IniFile.h"
-#include "playback/PlayerState.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/TURLEntryForm.h"
 #include "skin/TNKImageForm.h"
+#include "ui/FileChooser.h"
 
-TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, PlayerState& state, IniFile& settings,
-                             QWidget* parent)
+TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, IniFile& settings,
+                             const Desktop& desktop, FileChooser& chooser, const QWidget& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       model_(model),
       adder_(adder),
-      state_(state),
       settings_(settings),
+      desktop_(desktop),
+      chooser_(chooser),
+      mainWindow_(mainWindow),
       c_(PlaylistControls::create(this)) {
   setWindowTitle("Korvo Playlist");
   setAcceptDrops(true);
@@ -38,10 +40,10 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, Pl
 
   pmAdd_ = new QMenu(this);
   pmAdd_->addAction("&Files", this, [this] {
-    if (chooseFiles) adder_.AddMediaOpenDialog(chooseFiles(false), false);
+    adder_.AddMediaOpenDialog(chooser_.chooseMedia(this), false);
   });
   pmAdd_->addAction("&Directory", this, [this] {
-    const QString dir = chooseDirectory ? chooseDirectory() : QString();
+    const QString dir = chooser_.chooseDirectory(this);
     if (!dir.isEmpty()) adder_.AddMediaDirectory(dir, false);
   });
   pmAdd_->addAction("&Url", this, [this] { urlForm_->exec(); });
@@ -50,7 +52,7 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, Pl
   pmDelete_->addAction("&All", this, [this] { adder_.All1Click(); });
   urlForm_ = new TURLEntryForm(this);
   connect(urlForm_, &TURLEntryForm::OkButtonClick, this,
-          [this](const QString& text) { adder_.AddMediaUrl(text, !state_.AppendMode); });
+          [this](const QString& text) { adder_.AddMediaUrl(text, false, true); });
 
   connect(c_.btnAdd, &TClearButton::OnClick, this, &TFormPlaylist::btnAddClick);
   connect(c_.btnDelete, &TClearButton::OnClick, this, &TFormPlaylist::btnDeleteClick);
@@ -75,17 +77,15 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, Pl
   connect(c_.iPlayList, &TNKImageForm::mousePressed, this, [this](QMouseEvent* e) {
     if (e->button() == Qt::RightButton) {
       drag_.active = false;
-      if (popupMainMenu) popupMainMenu(QPoint(int(e->position().x()) + x() + 54, int(e->position().y()) + y()));
+      emit mainMenuRequested(QPoint(int(e->position().x()) + x() + 54, int(e->position().y()) + y()));
       return;
     }
     drag_ = Drag{true, true, true, PlaylistDocked, e->position().toPoint()};
   });
   connect(c_.iPlayList, &TNKImageForm::mouseMoved, this, [this](QMouseEvent* e) {
     if (!drag_.active) return;
-    const QRect wa = workArea ? workArea() : QRect(0, 0, 1024, 768);
-    const QRect main = mainWindowRect ? mainWindowRect() : QRect(-10000, -10000, 0, 0);
     drag_.docked = PlaylistDocked;
-    move(dragStep(drag_, pos(), size(), e->position().toPoint(), wa, main));
+    move(dragStep(drag_, pos(), size(), e->position().toPoint(), desktop_.workArea(), mainWindow_.frameGeometry()));
     PlaylistDocked = drag_.docked;
   });
   connect(c_.iPlayList, &TNKImageForm::mouseReleased, this, [this] { drag_.active = false; });
@@ -172,6 +172,16 @@ QPoint TFormPlaylist::dragStep(Drag& d, QPoint pos, QSize size, QPoint pointer, 
   return {left, top};
 }
 
+void TFormPlaylist::follow(const ViewModeSwitcher::Playlist& p, bool wasDocked) {
+  PlaylistDocked = p.docked;
+  if (wasDocked || p.docked) move(p.pos);
+}
+
+std::optional<QPoint> TFormPlaylist::placeToKeep() const {
+  if (isVisible() || !pos().isNull()) return pos();
+  return std::nullopt;
+}
+
 void TFormPlaylist::toggle() {
   if (isVisible()) {
     close();
@@ -184,7 +194,7 @@ void TFormPlaylist::toggle() {
 
 void TFormPlaylist::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  const QRect wa = workArea ? workArea() : QRect(0, 0, 1024, 768);
+  const QRect wa = desktop_.workArea();
   const int waRight = wa.left() + wa.width(), waBottom = wa.top() + wa.height();
   const int left = settings_.readInteger("Playlist", "X", waRight / 2 - width() / 2);
   const int top = settings_.readInteger("Playlist", "Y", waBottom / 2 - height() / 2);
@@ -202,21 +212,18 @@ void TFormPlaylist::closeEvent(QCloseEvent* e) {
 }
 
 void TFormPlaylist::btnAddClick() {
-  state_.AppendMode = true;
   pmAdd_->popup(underButton(c_.btnAdd));
 }
 
 void TFormPlaylist::btnDeleteClick() { pmDelete_->popup(underButton(c_.btnDelete)); }
 
 void TFormPlaylist::btnLoadClick() {
-  if (!chooseFiles) return;
-  const QStringList files = chooseFiles(true);
-  if (!files.isEmpty()) adder_.AddMediaOpenDialog({files.first()}, true);
+  const QString file = chooser_.choosePlaylist(this);
+  if (!file.isEmpty()) adder_.AddMediaOpenDialog({file}, true);
 }
 
 void TFormPlaylist::btnSaveClick() {
-  const QString name = QFileDialog::getSaveFileName(this, QString(), SaveDir, "Playlists (*.m3u *.pls)", nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+  const QString name = chooser_.choosePlaylistToSave(this, SaveDir);
   if (name.isEmpty()) return;
   QString file = name;
   if (QFileInfo(file).suffix().isEmpty()) file += ".pls";
@@ -227,7 +234,7 @@ void TFormPlaylist::btnSaveClick() {
     return;
   }
   settings_.writeString("Properties", "m3u", file);
-  state_.PlaylistFile = file;
+  adder_.setPlaylistFile(file);
 }
 
 void TFormPlaylist::dragEnterEvent(QDragEnterEvent* e) {

@@ -2,41 +2,43 @@
 
 #include <QRect>
 #include <QWidget>
-#include <functional>
+
+#include <optional>
 
 #include "skin/SkinnedWindows.h"
+#include "ui/ViewModeSwitcher.h"
 
+class Desktop;
+class FileChooser;
 class IniFile;
 class PlaylistController;
 class PlaylistModel;
 class QMenu;
 class TURLEntryForm;
-struct PlayerState;
 
 // The playlist window: the skinned list of the playlist with its own
 // scroll slider, the Add/Delete/Load/Save/Close buttons, reordering by
 // dragging, dropped files, and a window drag whose edges stick to the work
-// area and to the main window.
+// area and to the main window (mainWindow: where it stands, for the drag).
 class TFormPlaylist : public QWidget {
   Q_OBJECT
  public:
-  TFormPlaylist(PlaylistModel& model, PlaylistController& adder, PlayerState& state, IniFile& settings,
-                QWidget* parent = nullptr);
+  TFormPlaylist(PlaylistModel& model, PlaylistController& adder, IniFile& settings, const Desktop& desktop,
+                FileChooser& chooser, const QWidget& mainWindow, QWidget* parent = nullptr);
 
   PlaylistControls& controls() { return c_; }
   bool PlaylistDocked = false;
-  // Where the main window stands and the desktop's work area, for the drag.
-  std::function<QRect()> mainWindowRect;
-  std::function<QRect()> workArea;
-  // The main window's open dialog (files, directory) and its menu.
-  std::function<QStringList(bool playlistsOnly)> chooseFiles;
-  std::function<QString()> chooseDirectory;
-  std::function<void(QPoint)> popupMainMenu;
   QString SaveDir;
 
   void PlayListChange();
   // Show or hide (the main window's playlist button, this window's Close).
   void toggle();
+  // The window as the main window's drag sees it, and where that drag
+  // puts it (a docked window travels along).
+  ViewModeSwitcher::Playlist dragView() const { return {isVisible(), PlaylistDocked, pos(), size()}; }
+  void follow(const ViewModeSwitcher::Playlist& p, bool wasDocked);
+  // The place the close sequence stores: while shown, or once it has had one.
+  std::optional<QPoint> placeToKeep() const;
   // Whole rows of the list's height.
   int visibleRows() const;
 
@@ -56,6 +58,10 @@ class TFormPlaylist : public QWidget {
   static QPoint dragStep(Drag& d, QPoint windowPos, QSize windowSize, QPoint pointer, const QRect& workArea,
                          const QRect& mainWindow);
 
+ signals:
+  // A right press on the window's picture: the main pop-up menu, here.
+  void mainMenuRequested(QPoint globalPos);
+
  protected:
   void showEvent(QShowEvent*) override;
   void closeEvent(QCloseEvent*) override;
@@ -73,8 +79,10 @@ class TFormPlaylist : public QWidget {
 
   PlaylistModel& model_;
   PlaylistController& adder_;
-  PlayerState& state_;
   IniFile& settings_;
+  const Desktop& desktop_;
+  FileChooser& chooser_;
+  const QWidget& mainWindow_;
   PlaylistControls c_;
   QMenu* pmAdd_ = nullptr;
   QMenu* pmDelete_ = nullptr;

@@ -11,10 +11,10 @@
 #include "controls/TImage.h"
 #include "controls/TRDText.h"
 #include "controls/TSlider.h"
+#include "platform/Desktop.h"
 #include "platform/IniFile.h"
 #include "skin/SkinIni.h"
 #include "skin/TNKImageForm.h"
-#include "skin/ViewModes.h"
 #include "ui/TFader.h"
 
 namespace {
@@ -72,10 +72,37 @@ void setTextColour(QWidget* w, const QColor& c) {
 
 }  // namespace
 
-SkinApplier::SkinApplier(QString programDir, MainControls& main, State& state, IniFile& settings)
-    : programDir_(std::move(programDir)), c_(main), s_(state), settings_(settings) {}
+SkinApplier::SkinApplier(QString programDir, MainControls& main, ViewState& state, IniFile& settings,
+                         const Desktop& desktop, QObject* parent)
+    : QObject(parent),
+      programDir_(std::move(programDir)),
+      c_(main),
+      s_(state),
+      settings_(settings),
+      desktop_(desktop) {}
 
 SkinApplier::~SkinApplier() = default;
+
+bool SkinApplier::hasSkin(const QString& name) const {
+  return isSafeSkinName(name) && QFileInfo(skinDirFor(name) + "skin.ini").isFile();
+}
+
+QString SkinApplier::startupSkin(const QString& stored, const QStringList& others) const {
+  if (hasSkin(stored)) return stored;
+  for (const QString& c : QStringList{QStringLiteral("Default")} + others)
+    if (hasSkin(c)) return c;
+  return QString();
+}
+
+void SkinApplier::fadePhase(bool in) {
+  // Only a switch between panels fades; the small and corner modes and a
+  // new skin appear at once.
+  if (!s_.FadeFromPanel) return;
+  if (s_.fade == FadeMode::Dissolve)
+    in ? c_.Fader->ReverseDissolve() : c_.Fader->Dissolve();
+  else
+    in ? c_.Fader->ReverseBlend() : c_.Fader->Blend();
+}
 
 bool SkinApplier::isSafeSkinName(const QString& name) {
   return !name.isEmpty() && !name.contains('/') && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
@@ -159,7 +186,7 @@ void SkinApplier::showAgain() {
 
 bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool rememberPosition) {
   const auto fail = [this](const QString& why) {
-    if (ReportError) ReportError(why);
+    emit errorReported(why);
     return false;
   };
   const QString dir = skinDirFor(skinName);
@@ -183,21 +210,22 @@ bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool reme
   };
 
   if (loadBitmaps && !loadPictures(dir, &error)) return stop();
-  s_.workArea = WorkArea ? WorkArea() : QRect(0, 0, 1024, 768);
+  s_.workArea = desktop_.workArea();
   c_.Fader->setPicTo(pics_.Blank);
   c_.Fader->show();
   c_.Fader->raise();
-  if (FadeOutPhase) FadeOutPhase();
+  fadePhase(false);
   if (rememberPosition) s_.NormalPosition = c_.form->pos();
 
   QString section;
-  if (const ViewModeRow* row = ViewModes::find(s_.ViewMode)) {
-    pics_.imgDown = pics_.views.value(QString::fromLatin1(row->down));
-    pics_.iDisplay = pics_.views.value(QString::fromLatin1(row->display));
+  {
+    const ViewModeRow& row = ViewModes::row(s_.mode);
+    pics_.imgDown = pics_.views.value(QString::fromLatin1(row.down));
+    pics_.iDisplay = pics_.views.value(QString::fromLatin1(row.display));
     c_.FormShaper->setPicture(pics_.iDisplay);
-    c_.form->move(ViewModes::position(*row, s_.NormalPosition, s_.workArea, c_.form->size()));
+    c_.form->move(ViewModes::position(row, s_.NormalPosition, s_.workArea, c_.form->size()));
     c_.form->raise();
-    section = QString::fromLatin1(row->section);
+    section = QString::fromLatin1(row.section);
   }
   c_.Fader->setGeometry(0, 0, c_.form->width(), c_.form->height());
   c_.Fader->setPicFrom(pics_.iDisplay);
@@ -291,12 +319,12 @@ bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool reme
   cutBar(c_.BarSeekVert, pics_.ThumbSeek);
   cutBar(c_.BarVolVert, pics_.ThumbVol);
   cutBar(c_.BarBalanceVert, pics_.ThumbBal);
-  if (RefreshToggles) RefreshToggles();
+  emit togglesNeedRefresh();
 
   if (loadBitmaps && !layOutPlaylist(&error)) return stop();
-  if (FadeInPhase) FadeInPhase();
+  fadePhase(true);
   showAgain();
-  if (PlayListChange) PlayListChange();
+  emit PlayListChange();
   return true;
 }
 

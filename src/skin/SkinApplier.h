@@ -1,49 +1,33 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "skin/SkinnedWindows.h"
+#include "ui/ViewState.h"
 
+class Desktop;
 class IniFile;
 class SkinIni;
 class TNKImageForm;
 
 // Lays the skinned windows out from a skin for the current view mode:
 // pictures, outline, every control's place, pictures and colours, fonts,
-// and (when pictures are loaded) the playlist and artist windows.
-// UI thread only.
-class SkinApplier {
+// and (when pictures are loaded) the playlist and artist windows. A panel
+// switch fades out before and in after the new layout. UI thread only.
+class SkinApplier : public QObject {
+  Q_OBJECT
  public:
-  // The view-mode state the application reads and writes; owned by the
-  // main window.
-  struct State {
-    QString ViewMode = QStringLiteral("Main_Menu");
-    bool FadeFromPanel = false;
-    QString FadeMode = QStringLiteral("Dissolve");
-    QPoint NormalPosition;
-    bool IgnoreNextPress = false;
-    QRect workArea;
-    QColor analyserColour;
-    QString SkinDir;
-  };
-
-  SkinApplier(QString programDir, MainControls& main, State& state, IniFile& settings);
-  ~SkinApplier();
+  SkinApplier(QString programDir, MainControls& main, ViewState& state, IniFile& settings, const Desktop& desktop,
+              QObject* parent = nullptr);
+  ~SkinApplier() override;
 
   void setPlaylist(PlaylistControls* p) { playlist_ = p; }
   void setArtist(TNKImageForm* a) { artist_ = a; }
-
-  // Hooks the other subsystems fill: the fade halves, the toggle images'
-  // refresh (each handler run twice), the playlist's refit, the desktop
-  // work area, errors for the user.
-  std::function<void()> FadeOutPhase, FadeInPhase, RefreshToggles, PlayListChange;
-  std::function<QRect()> WorkArea;
-  std::function<void(const QString&)> ReportError;
 
   static constexpr const char* kMissingSkin =
       "Requested Skin File does not exist.  Choose another skin or check the KorvoSkins directory and make sure "
@@ -56,6 +40,14 @@ class SkinApplier {
   bool loadPictures(const QString& skinDir, QString* error);
   bool loadPlaylistPictures(const QString& skinDir, QString* error);
 
+  // The skin to start with: the stored one while it is there, else
+  // "Default", else the first of the others (listing order) that has a
+  // skin.ini; empty when there is none.
+  QString startupSkin(const QString& stored, const QStringList& others) const;
+  bool hasSkin(const QString& name) const;
+  // Tells the user (errorReported).
+  void report(const QString& text) { emit errorReported(text); }
+
   static bool isSafeSkinName(const QString& name);
   QString skinDirFor(const QString& name) const { return programDir_ + "KorvoSkins/" + name + "/"; }
 
@@ -63,6 +55,13 @@ class SkinApplier {
   SkinIni* skinIni() const { return ini_.get(); }
   // The face of a control's rectangle in the normal or pressed picture.
   QImage cut(const QRect& r, bool pressed) const;
+
+ signals:
+  // The toggle images are cut anew: their handlers paint them.
+  void togglesNeedRefresh();
+  // The layout is done: the playlist refits, the analyser timer rechecks.
+  void PlayListChange();
+  void errorReported(const QString& text);
 
  private:
   void place(QWidget* w, const QString& section, const QString& key, QString* error);
@@ -72,11 +71,13 @@ class SkinApplier {
   void cutBar(TSlider* s, const QImage& thumb);
   bool layOutPlaylist(QString* error);
   void showAgain();
+  void fadePhase(bool in);
 
   QString programDir_;
   MainControls& c_;
-  State& s_;
+  ViewState& s_;
   IniFile& settings_;
+  const Desktop& desktop_;
   PlaylistControls* playlist_ = nullptr;
   TNKImageForm* artist_ = nullptr;
   SkinPictures pics_;

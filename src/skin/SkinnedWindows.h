@@ -36,7 +36,8 @@ struct MainControls {
   TFader* Fader = nullptr;
 
   static MainControls create(QWidget* form);
-  // The controls step 3 of a skin application hides and step 22 shows.
+  // The controls a skin application hides while it lays the window out and
+  // shows again at its end.
   QList<QWidget*> hiddenDuringApply() const;
   QList<TSlider*> bars() const {
     return {BarSeekHorz, BarSeekVert, BarVolHorz, BarVolVert, BarBalanceHorz, BarBalanceVert};

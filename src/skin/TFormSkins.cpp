@@ -84,12 +84,12 @@ void TFormSkins::btnOKClick() {
   // A name from the listing or the settings file; one that would leave
   // KorvoSkins is refused like a missing skin.
   if (!SkinApplier::isSafeSkinName(name) || !QFileInfo(programDir_ + "KorvoSkins/" + name + "/skin.ini").isFile()) {
-    if (reportError) reportError(SkinApplier::kMissingSkin);
+    emit errorReported(SkinApplier::kMissingSkin);
     return;
   }
   if (mouseApply_) hide();
   settings_.writeString("Properties", "Skin", name);
-  if (applySkin) applySkin(name);
+  emit skinChosen(name);
   if (!mouseApply_ && isVisible()) raise();
   mouseApply_ = false;
 }

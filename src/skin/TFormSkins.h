@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class IniFile;
 class QLabel;
@@ -24,14 +23,15 @@ class TFormSkins : public QWidget {
   // "." and ".." left out.
   static QStringList listSkins(const QString& programDir);
 
-  // Applies the named skin; false when it could not be (the applier has
-  // told the user). Set by the main window.
-  std::function<bool(const QString&)> applySkin;
-  std::function<void(const QString&)> reportError;
   static constexpr const char* kSkinsSite = "https://www.deviantart.com/tag/skins";
 
   void btnOKClick();
   void lbKorvoSkinsDblClick();
+
+ signals:
+  // A skin was chosen (its name checked and stored): apply it.
+  void skinChosen(const QString& name);
+  void errorReported(const QString& text);
 
  protected:
   void showEvent(QShowEvent*) override;

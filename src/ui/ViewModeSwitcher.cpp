@@ -1,56 +1,51 @@
 #include "ui/ViewModeSwitcher.h"
 
-#include "skin/ViewModes.h"
-
-bool ViewModeSwitcher::IsNotCornerMode(const QString& mode) { return !ViewModes::isCorner(mode); }
-
-void ViewModeSwitcher::panelSwitch(const QString& panel) {
-  if (s_.ViewMode == panel) return;
-  s_.FadeFromPanel = s_.ViewMode != QLatin1String("Small") && IsNotCornerMode(s_.ViewMode);
-  s_.ViewMode = panel;
-  if (apply) apply(false);
+void ViewModeSwitcher::panelSwitch(ViewMode panel) {
+  if (s_.mode == panel) return;
+  s_.FadeFromPanel = s_.mode != ViewMode::Small && !ViewModes::isCorner(s_.mode);
+  s_.mode = panel;
+  emit applyRequested(false);
 }
 
-void ViewModeSwitcher::cornerSwitch(const QString& corner) {
+void ViewModeSwitcher::cornerSwitch(ViewMode corner) {
   s_.FadeFromPanel = false;
-  PreviousViewMode = s_.ViewMode;
-  s_.ViewMode = corner;
-  if (apply) apply(IsNotCornerMode(PreviousViewMode));
+  PreviousViewMode = s_.mode;
+  s_.mode = corner;
+  emit applyRequested(!ViewModes::isCorner(PreviousViewMode));
 }
 
 void ViewModeSwitcher::smallSwitch() {
-  if (s_.ViewMode == QLatin1String("Small")) return;
+  if (s_.mode == ViewMode::Small) return;
   s_.FadeFromPanel = false;
-  PreviousViewMode = s_.ViewMode;
-  s_.ViewMode = QStringLiteral("Small");
-  if (apply) apply(IsNotCornerMode(PreviousViewMode));
+  PreviousViewMode = s_.mode;
+  s_.mode = ViewMode::Small;
+  emit applyRequested(!ViewModes::isCorner(PreviousViewMode));
 }
 
 void ViewModeSwitcher::shrinkToggle() {
-  if (s_.ViewMode == QLatin1String("Small") || !IsNotCornerMode(s_.ViewMode))
-    s_.ViewMode = QStringLiteral("Main_Menu");
-  else if (ViewModes::isPanel(s_.ViewMode))
-    s_.ViewMode = QStringLiteral("Small");
+  if (s_.mode == ViewMode::Small || ViewModes::isCorner(s_.mode))
+    s_.mode = ViewMode::MainMenu;
+  else if (ViewModes::isPanel(s_.mode))
+    s_.mode = ViewMode::Small;
   s_.FadeFromPanel = false;
-  if (apply) apply(false);
+  emit applyRequested(false);
 }
 
 void ViewModeSwitcher::faceDoubleClick() {
-  PreviousViewMode = s_.ViewMode;
-  s_.ViewMode = (s_.ViewMode == QLatin1String("Small") || !IsNotCornerMode(s_.ViewMode)) ? QStringLiteral("Main_Menu")
-                                                                                           : QStringLiteral("Small");
+  PreviousViewMode = s_.mode;
+  s_.mode = (s_.mode == ViewMode::Small || ViewModes::isCorner(s_.mode)) ? ViewMode::MainMenu : ViewMode::Small;
   s_.FadeFromPanel = false;
-  if (apply) apply(IsNotCornerMode(PreviousViewMode));
+  emit applyRequested(!ViewModes::isCorner(PreviousViewMode));
 }
 
 bool ViewModeSwitcher::press(QPoint face, QPoint windowPos, const Playlist& playlist) {
-  if (!IsNotCornerMode(PreviousViewMode) && s_.IgnoreNextPress) {
+  if (ViewModes::isCorner(PreviousViewMode) && s_.IgnoreNextPress) {
     // The press that follows leaving a corner (its double-click's second
     // half) is not a drag.
     s_.IgnoreNextPress = false;
     return false;
   }
-  if (!IsNotCornerMode(s_.ViewMode)) return false;
+  if (ViewModes::isCorner(s_.mode)) return false;
   drag.MoveX = drag.MoveY = drag.Dragging = true;
   drag.GrabPoint = face;
   if (playlist.docked) {
@@ -102,11 +97,11 @@ void ViewModeSwitcher::move(QPoint face, QPoint& w, QSize size, Playlist& p) {
 
 void ViewModeSwitcher::release(QPoint windowPos) {
   drag.Dragging = false;
-  if (ViewModes::isPanel(s_.ViewMode) || s_.ViewMode == QLatin1String("Small")) s_.NormalPosition = windowPos;
+  if (ViewModes::isPanel(s_.mode) || s_.mode == ViewMode::Small) s_.NormalPosition = windowPos;
 }
 
 bool ViewModeSwitcher::outOfCorner(QPoint windowPos, QSize window) const {
-  const ViewModeRow* row = ViewModes::find(s_.ViewMode);
-  if (!row || row->place == ViewModeRow::Normal) return false;
-  return ViewModes::position(*row, s_.NormalPosition, s_.workArea, window) != windowPos;
+  const ViewModeRow& row = ViewModes::row(s_.mode);
+  if (row.place == ViewModeRow::Normal) return false;
+  return ViewModes::position(row, s_.NormalPosition, s_.workArea, window) != windowPos;
 }

@@ -1,30 +1,25 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QString>
-#include <functional>
 
-#include "skin/SkinApplier.h"
+#include "ui/ViewState.h"
 
 // The panel switches, the small and corner modes, dragging the main window
 // by its face (edges that snap to the work area, a playlist window that
 // docks under it and travels with it) and keeping a corner window in its
 // corner. UI thread only.
-class ViewModeSwitcher {
+class ViewModeSwitcher : public QObject {
+  Q_OBJECT
  public:
-  explicit ViewModeSwitcher(SkinApplier::State& state) : s_(state) {}
+  explicit ViewModeSwitcher(ViewState& state, QObject* parent = nullptr) : QObject(parent), s_(state) {}
 
-  // Applies the current skin again without reloading its pictures.
-  std::function<void(bool rememberPosition)> apply;
+  ViewMode PreviousViewMode = ViewMode::MainMenu;
 
-  QString PreviousViewMode;
-
-  static bool IsNotCornerMode(const QString& mode);
-
-  void panelSwitch(const QString& panel);
-  void cornerSwitch(const QString& corner);
+  void panelSwitch(ViewMode panel);
+  void cornerSwitch(ViewMode corner);
   void smallSwitch();
   void shrinkToggle();
   void faceDoubleClick();
@@ -52,6 +47,11 @@ class ViewModeSwitcher {
   // Whether a corner window has left its corner (then the skin puts it back).
   bool outOfCorner(QPoint windowPos, QSize window) const;
 
+ signals:
+  // The mode changed: the current skin is applied again without reloading
+  // its pictures.
+  void applyRequested(bool rememberPosition);
+
  private:
-  SkinApplier::State& s_;
+  ViewState& s_;
 };

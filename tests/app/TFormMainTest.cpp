@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 #include "skin/TFormSkins.h"
+#include "playback/PlaybackController.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -78,10 +79,10 @@ TEST(TFormMain, RemembersTheDefaultListAndItsFlags) {
     TFormMain w(h.path, QString());
     w.show();
     EXPECT_EQ(w.playlist().flTempList(), QStringList({a}));
-    EXPECT_TRUE(w.state().ShuffleOn);
+    EXPECT_TRUE(w.controller().ShuffleOn());
     EXPECT_EQ(w.pos(), QPoint(33, 44));
     w.playlistController().AddMediaOpenDialog({b}, false);
-    w.state().RepeatOn = true;
+    w.controller().MMBRepeatClick();
     w.close();
   }
   EXPECT_EQ(PlaylistFile::read(h.path + "korvopl.m3u").entries, QStringList({a, b}));
@@ -101,8 +102,8 @@ TEST(TFormMain, APlaylistArgumentSkipsTheRememberedList) {
   TFormMain w(h.path, h.path + "party.PLS");
   w.show();
   EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
-  EXPECT_EQ(w.state().CurrentPath, b);
-  EXPECT_EQ(w.state().PlaylistFile, "korvopl.m3u");
+  EXPECT_EQ(w.controller().CurrentPath(), b);
+  EXPECT_EQ(w.playlistController().PlaylistFile(), "korvopl.m3u");
   w.close();
 }
 

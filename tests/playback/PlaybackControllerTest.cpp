@@ -18,9 +18,9 @@ TEST(PlaybackController, PlayPathStartsAnMpegItem) {
   EXPECT_EQ(r.view.title, "a.mp3");
   EXPECT_EQ(r.view.trackName, "a.mp3");
   EXPECT_EQ(r.view.mixerLine, "MPEG");
-  EXPECT_EQ(r.state.EngineKind, "MPEG");
-  EXPECT_EQ(r.state.CurrentExt, ".mp3");
-  EXPECT_TRUE(r.state.IsPlaying);
+  EXPECT_EQ(r.controller.engineKind(), EngineKind::Mpeg);
+  EXPECT_EQ(r.controller.CurrentExt(), ".mp3");
+  EXPECT_TRUE(r.controller.IsPlaying());
   EXPECT_EQ(IniFile(r.home + "Korvo.ini").readString("Properties", "LastStream", ""), a);
 }
 
@@ -30,23 +30,25 @@ TEST(PlaybackController, PlayPathRefusalsAndUnknownKinds) {
     QString path;
     bool create;
     QString title;
-    QString engineAfter;
+    EngineKind engineAfter;
     bool lastStreamWritten;
     bool opens;
   } cases[] = {
-      {"missing file", "/no/such.mp3", false, "File Does Not Exist: /no/such.mp3", "MPEG", false, false},
-      {"empty path", "", false, "File Does Not Exist: ", "MPEG", false, false},
-      {"unknown extension", "tune.ogg", true, "tune.ogg", "MPEG", true, false},
-      {"an engine not built in yet", "tune.vqf", true, "tune.vqf", "MPEG", true, false},
-      {"capital URL", "HTTP://Radio/Live", false, "HTTP://Radio/Live", "MPEG", true, true},
+      {"missing file", "/no/such.mp3", false, "File Does Not Exist: /no/such.mp3", EngineKind::Mpeg, false, false},
+      {"empty path", "", false, "File Does Not Exist: ", EngineKind::Mpeg, false, false},
+      {"unknown extension", "tune.ogg", true, "tune.ogg", EngineKind::Mpeg, true, false},
+      {"an engine not built in yet", "tune.vqf", true, "tune.vqf", EngineKind::Mpeg, true, false},
+      {"capital URL", "HTTP://Radio/Live", false, "HTTP://Radio/Live", EngineKind::Mpeg, true, true},
   };
   for (const Case& c : cases) {
     Rig r;
-    r.state.EngineKind = "MPEG";
+    r.controller.PlayPath(r.file("before.mp3"));
+    r.xaudio.log.clear();
+    r.settings.deleteKey("Properties", "LastStream");
     const QString path = c.create ? r.file(c.path) : c.path;
     r.controller.PlayPath(path);
     EXPECT_EQ(r.view.title, c.title) << c.name;
-    EXPECT_EQ(r.state.EngineKind, c.engineAfter) << c.name;
+    EXPECT_EQ(r.controller.engineKind(), c.engineAfter) << c.name;
     EXPECT_EQ(IniFile(r.home + "Korvo.ini").valueExists("Properties", "LastStream"), c.lastStreamWritten) << c.name;
     EXPECT_EQ(!r.opened().isEmpty(), c.opens) << c.name;
     EXPECT_EQ(r.xaudio.log.mid(0, 4), stopCommands()) << c.name;  // the previous engine always stops
@@ -70,7 +72,7 @@ TEST(PlaybackController, NavigationWrapsAndShuffles) {
     r.playlist.setNavigationIndex(c.index);
     c.next ? r.controller.btnNextClick() : r.controller.btnPrevClick();
     EXPECT_EQ(r.playlist.NavigationIndex(), c.expected) << c.count << " " << c.index << " " << c.next;
-    EXPECT_EQ(r.state.CurrentPath, files[c.expected]);
+    EXPECT_EQ(r.controller.CurrentPath(), files[c.expected]);
     EXPECT_EQ(r.playlist.selectedIndex(), c.expected);
     EXPECT_EQ(r.opened().last(), "InputOpen " + files[c.expected]);
   }
@@ -79,7 +81,7 @@ TEST(PlaybackController, NavigationWrapsAndShuffles) {
   QStringList files;
   for (int i = 0; i < 3; ++i) files << r.file(QString("s%1.mp3").arg(i));
   r.adder.AddMediaOpenDialog(files, false);
-  r.state.ShuffleOn = true;
+  r.controller.MMBShuffleClick();
   QSet<int> seen;
   for (int i = 0; i < 60; ++i) {
     i % 2 ? r.controller.btnNextClick() : r.controller.btnPrevClick();
@@ -91,18 +93,18 @@ TEST(PlaybackController, NavigationWrapsAndShuffles) {
 TEST(PlaybackController, PauseStopAndPlay) {
   Rig r;
   const QString a = r.file("a.mp3");
-  r.state.CurrentPath = a;
+  r.controller.setCurrentPath(a);
   r.controller.btnPlayClick();
   EXPECT_EQ(r.opened(), QStringList({"InputOpen " + a}));
   r.xaudio.log.clear();
 
   r.controller.btnPauseClick();
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}));
-  EXPECT_TRUE(r.state.IsPaused);
-  EXPECT_FALSE(r.state.IsPlaying);
+  EXPECT_TRUE(r.controller.IsPaused());
+  EXPECT_FALSE(r.controller.IsPlaying());
   r.controller.btnPlayClick();  // resumes, does not reopen
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause", "Play"}));
-  EXPECT_FALSE(r.state.IsPaused);
+  EXPECT_FALSE(r.controller.IsPaused());
 
   r.controller.btnPauseClick();
   r.controller.btnPauseClick();  // a second pause resumes
@@ -111,17 +113,21 @@ TEST(PlaybackController, PauseStopAndPlay) {
   r.xaudio.log.clear();
   r.controller.btnPauseClick();
   r.controller.btnStopClick();  // stop keeps IsPaused, so Play resumes the stopped engine
-  EXPECT_TRUE(r.state.IsPaused);
+  EXPECT_TRUE(r.controller.IsPaused());
   r.controller.btnPlayClick();
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}) + stopCommands() + QStringList({"Play"}));
 
-  r.state.EngineKind = "MODPLAYER";  // modules cannot pause
-  r.state.IsPlaying = true;
+  auto* mod = new FakeEngine(EngineKind::ModPlayer);  // modules cannot pause
+  r.controller.setEngine(std::unique_ptr<PlaybackEngine>(mod));
+  r.controller.PlayPath(r.file("song.mod"));
+  EXPECT_TRUE(r.controller.IsPlaying());
   r.xaudio.log.clear();
+  mod->log.clear();
   r.controller.btnPauseClick();
-  EXPECT_FALSE(r.state.IsPaused);
-  EXPECT_FALSE(r.state.IsPlaying);
+  EXPECT_FALSE(r.controller.IsPaused());
+  EXPECT_FALSE(r.controller.IsPlaying());
   EXPECT_TRUE(r.xaudio.log.isEmpty());
+  EXPECT_TRUE(mod->log.isEmpty());
 }
 
 TEST(PlaybackController, EndOfTrackPolicy) {
@@ -134,8 +140,7 @@ TEST(PlaybackController, EndOfTrackPolicy) {
   };
   for (const Case& c : cases) {
     Rig r;
-    r.state.StopAtEOF = c.stopAtEnd;
-    r.state.RepeatOn = c.repeat;
+    r.controller.restoreFlags(c.repeat, false, c.stopAtEnd);
     r.controller.XaudioPlayerNotifyPlayerState(3);
     EXPECT_EQ(r.xaudio.log, c.expected);
   }

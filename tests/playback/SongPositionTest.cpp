@@ -6,7 +6,7 @@
 namespace {
 
 struct PositionRig : Rig {
-  SongPosition position{state, view, xaudio, controller};
+  SongPosition position{view, controller};
 };
 
 TEST(SongPosition, TimeTexts) {
@@ -34,13 +34,13 @@ TEST(SongPosition, TimeTexts) {
 
 TEST(SongPosition, ToggleAndInputName) {
   PositionRig r;
-  r.position.setTimeMode("Remaining");
+  r.position.setTimeMode(TimeMode::Remaining);
   r.position.XaudioPlayerNotifyInputDuration(180);
   r.position.XaudioPlayerNotifyInputTimecode(0, 1, 5);
   EXPECT_EQ(r.view.timeCode, "-00:01:55");
   r.position.TimeCodeMouseUp();
   EXPECT_EQ(r.view.timeCode, " 00:01:05");
-  EXPECT_EQ(r.position.timeMode(), "Elapsed");
+  EXPECT_EQ(r.position.timeMode(), TimeMode::Elapsed);
   r.position.TimeCodeMouseUp();
   EXPECT_EQ(r.view.timeCode, "-00:01:55");
 
@@ -49,29 +49,34 @@ TEST(SongPosition, ToggleAndInputName) {
   r.position.XaudioPlayerNotifyInputName();
   EXPECT_EQ(r.view.timeCode, "-00:00:00");
   EXPECT_EQ(r.position.remainingText(), "-00:03:00");
-  r.position.setTimeMode("Sideways");
-  EXPECT_EQ(r.position.timeMode(), "Elapsed");
+  EXPECT_EQ(SongPosition::timeModeFromText("Sideways"), TimeMode::Elapsed);
+  EXPECT_EQ(SongPosition::timeModeFromText("Remaining"), TimeMode::Remaining);
 }
 
 TEST(SongPosition, SeekBarRelease) {
   PositionRig r;
-  r.state.EngineKind = "MPEG";
+  r.controller.PlayPath(r.file("a.mp3"));
+  r.xaudio.log.clear();
   r.view.seekMax = 400;
   r.view.seekPos = 100;
   r.position.BarSeekHorzStopTracking();
   EXPECT_EQ(r.xaudio.log, QStringList({"InputSeek 100 400"}));
 
   r.xaudio.log.clear();
-  r.state.StopAtEOF = true;
+  r.controller.restoreFlags(false, false, true);
   r.view.seekPos = 400;  // released at the very end: the track is finished
   r.position.BarSeekHorzStopTracking();
   EXPECT_EQ(r.view.seekPos, 0);
   EXPECT_EQ(r.xaudio.log, QStringList({"Stop", "Stop", "OutputClose", "OutputClose"}));
 
-  r.state.EngineKind = "VQF";
+  // An engine without a seek bar (VQF) takes the bar back to its start.
+  auto* vqf = new FakeEngine(EngineKind::Vqf);
+  r.controller.setEngine(std::unique_ptr<PlaybackEngine>(vqf));
+  r.controller.PlayPath(r.file("b.vqf"));
   r.view.seekPos = 50;
   r.position.BarSeekHorzStopTracking();
   EXPECT_EQ(r.view.seekPos, 0);
+  EXPECT_TRUE(vqf->log.filter("seek").isEmpty());
 }
 
 }  // namespace

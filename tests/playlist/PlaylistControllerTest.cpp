@@ -14,7 +14,7 @@ TEST(AddMedia, OpenDialogAppendsWholeNewEntriesAndPlaysTheFirstChosen) {
   EXPECT_EQ(r.playlist.flTempList(), QStringList({a, upper, inner}));
   EXPECT_EQ(r.playlist.Playlist(), QStringList({"a.mp3", "a.mp3", "a.mp3"}));
   EXPECT_TRUE(r.opened().isEmpty());
-  EXPECT_EQ(r.state.CurrentPath, a);  // the first chosen, though it was skipped
+  EXPECT_EQ(r.controller.CurrentPath(), a);  // the first chosen, though it was skipped
   EXPECT_EQ(r.view.trackName, "a.mp3");
 
   r.adder.AddMediaOpenDialog({b, a}, true);
@@ -30,15 +30,15 @@ TEST(AddMedia, ChoosingAPlaylistReplacesTheListAndStartsIt) {
   r.adder.AddMediaOpenDialog({r.file("old.mp3")}, false);
   const QString list = r.home + "party.M3U";
   ASSERT_TRUE(PlaylistFile::write(list, {x, y}, nullptr));
-  r.state.LastStream = x;  // cleared by opening a playlist
+  r.adder.setLastStream(x);  // cleared by opening a playlist
   r.adder.AddMediaOpenDialog({list}, false);
   EXPECT_EQ(r.playlist.flTempList(), QStringList({x, y}));
   EXPECT_EQ(r.opened(), QStringList({"InputOpen " + x}));
-  EXPECT_EQ(r.state.PlaylistFile, "korvopl.m3u");
-  EXPECT_EQ(r.state.CurrentPath, x);
+  EXPECT_EQ(r.adder.PlaylistFile(), "korvopl.m3u");
+  EXPECT_EQ(r.controller.CurrentPath(), x);
   EXPECT_EQ(r.playlist.NavigationIndex(), 0);
   EXPECT_EQ(r.playlist.selectedIndex(), 0);
-  EXPECT_TRUE(r.state.LastStream.isEmpty());
+  EXPECT_TRUE(r.adder.LastStream().isEmpty());
 }
 
 TEST(AddMedia, DirectoryAddsMediaFilesSortedWithoutCase) {
@@ -56,9 +56,9 @@ TEST(AddMedia, DirectoryAddsMediaFilesSortedWithoutCase) {
   r.adder.AddMediaDirectory(r.home + "d", false);
   EXPECT_EQ(r.playlist.Playlist(), QStringList({"first.wav", "A.MP3", "b.mp3", "song.S3M"}));
   EXPECT_EQ(r.playlist.path(1), r.home + "d/A.MP3");
-  EXPECT_EQ(r.state.CurrentPath, first);  // the first item of the whole list
+  EXPECT_EQ(r.controller.CurrentPath(), first);  // the first item of the whole list
   EXPECT_EQ(r.view.trackName, "first.wav");
-  EXPECT_EQ(r.state.PlaylistFile, "korvopl.m3u");
+  EXPECT_EQ(r.adder.PlaylistFile(), "korvopl.m3u");
   EXPECT_TRUE(r.opened().isEmpty());
   r.adder.AddMediaDirectory(r.home + "d/", false);  // trailing slash: same paths, all present
   EXPECT_EQ(r.playlist.count(), 4);
@@ -67,17 +67,15 @@ TEST(AddMedia, DirectoryAddsMediaFilesSortedWithoutCase) {
 TEST(AddMedia, UrlReplacesFromTheMainWindowAndAppendsFromThePlaylist) {
   Rig r;
   r.adder.AddMediaOpenDialog({r.file("a.mp3")}, false);
-  r.state.AppendMode = true;
-  r.adder.AddMediaUrl("http://radio/one", false);
+  r.adder.AddMediaUrl("http://radio/one", false, true);
   EXPECT_EQ(r.playlist.count(), 2);
   EXPECT_TRUE(r.opened().isEmpty());
-  r.adder.AddMediaUrl("", false);
-  r.adder.AddMediaUrl("", false);  // the empty text never counts as present
+  r.adder.AddMediaUrl("", false, true);
+  r.adder.AddMediaUrl("", false, true);  // the empty text never counts as present
   EXPECT_EQ(r.playlist.count(), 4);
-  EXPECT_EQ(r.state.CurrentPath, "");
+  EXPECT_EQ(r.controller.CurrentPath(), "");
 
-  r.state.AppendMode = false;
-  r.adder.AddMediaUrl("HTTP://Radio/Two", true);
+  r.adder.AddMediaUrl("HTTP://Radio/Two", true, false);
   EXPECT_EQ(r.playlist.flTempList(), QStringList({"HTTP://Radio/Two"}));
   EXPECT_EQ(r.playlist.Playlist(), QStringList({"HTTP://Radio/Two"}));
   EXPECT_EQ(r.opened(), QStringList({"InputOpen HTTP://Radio/Two"}));
@@ -89,23 +87,23 @@ TEST(AddMedia, PlaylistModeLoadsTheRememberedList) {
   const QString a = r.file("a.mp3"), b = r.file("b.mp3");
   ASSERT_TRUE(PlaylistFile::write(r.home + "korvopl.m3u", {a, b, "http://radio/x"}, nullptr));
   // The default list is found in the program folder whatever the current folder is.
-  r.state.PlaylistFile = "korvopl.m3u";
-  r.state.LastStream = b;
+  r.adder.setPlaylistFile("korvopl.m3u");
+  r.adder.setLastStream(b);
   r.adder.AddMediaPlaylist(false);
   EXPECT_EQ(r.playlist.Playlist(), QStringList({"a.mp3", "b.mp3", "http://radio/x"}));
-  EXPECT_EQ(r.state.CurrentPath, b);
+  EXPECT_EQ(r.controller.CurrentPath(), b);
   EXPECT_EQ(r.playlist.NavigationIndex(), 1);
-  EXPECT_EQ(r.state.PlaylistFile, "korvopl.m3u");
+  EXPECT_EQ(r.adder.PlaylistFile(), "korvopl.m3u");
 
-  r.state.LastStream = "/no/such.mp3";
+  r.adder.setLastStream("/no/such.mp3");
   r.adder.AddMediaPlaylist(false);
-  EXPECT_EQ(r.state.CurrentPath, a);
+  EXPECT_EQ(r.controller.CurrentPath(), a);
   EXPECT_EQ(r.playlist.NavigationIndex(), -1);
 
-  r.state.PlaylistFile = r.home + "vanished.m3u";
+  r.adder.setPlaylistFile(r.home + "vanished.m3u");
   r.adder.AddMediaPlaylist(false);
   EXPECT_EQ(r.playlist.count(), 0);
-  EXPECT_EQ(r.state.CurrentPath, "/no/such.mp3");
+  EXPECT_EQ(r.controller.CurrentPath(), "/no/such.mp3");
 }
 
 TEST(AddMedia, PlayingAPlaylistFileLoadsAndStartsIt) {
@@ -116,7 +114,7 @@ TEST(AddMedia, PlayingAPlaylistFileLoadsAndStartsIt) {
   r.controller.PlayPath(list);
   EXPECT_EQ(r.xaudio.log.first(), "Stop");  // the current track stops first
   EXPECT_EQ(r.opened(), QStringList({"InputOpen " + a}));
-  EXPECT_EQ(r.state.PlaylistFile, "korvopl.m3u");
+  EXPECT_EQ(r.adder.PlaylistFile(), "korvopl.m3u");
 
   // A list whose first item is itself does not load forever.
   const QString self = r.home + "self.m3u";
@@ -140,14 +138,14 @@ TEST(PlaylistCommands, SelectionDeleteAndMove) {
   r.playlist.setSelectedIndex(1);
   r.adder.PlaylistClick();
   EXPECT_EQ(r.playlist.NavigationIndex(), 1);
-  EXPECT_EQ(r.state.CurrentPath, b);
+  EXPECT_EQ(r.controller.CurrentPath(), b);
   EXPECT_TRUE(r.opened().isEmpty());
 
   r.adder.menuDeleteSelectedClick();
   EXPECT_EQ(r.playlist.flTempList(), QStringList({a, c}));
   EXPECT_EQ(r.playlist.selectedIndex(), 1);  // the item that moved up
   EXPECT_EQ(r.playlist.NavigationIndex(), -1);
-  EXPECT_EQ(r.state.CurrentPath, b);
+  EXPECT_EQ(r.controller.CurrentPath(), b);
   r.controller.btnNextClick();
   EXPECT_EQ(r.opened().last(), "InputOpen " + a);
 

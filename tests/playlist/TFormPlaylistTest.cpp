@@ -4,7 +4,8 @@
 
 #include "controls/TSlider.h"
 #include "platform/IniFile.h"
-#include "playback/PlayerState.h"
+#include "playback/PlaybackController.h"
+#include "support/Seams.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/TFormPlaylist.h"
@@ -57,12 +58,15 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   qtApp();
   QTemporaryDir dir;
   IniFile settings(dir.filePath("Korvo.ini"));
-  PlayerState state;
   PlaylistModel model;
   FakeView view;
-  PlaylistController adder(state, model, view, dir.path() + "/");
-  TFormPlaylist w(model, adder, state, settings);
-  w.workArea = [] { return QRect(0, 0, 1024, 738); };
+  FakeXaudio xaudio;
+  PlaybackController playback(model, xaudio, settings, view);
+  PlaylistController adder(model, playback, view, dir.path() + "/");
+  FixedDesktop desktop(QRect(0, 0, 1024, 738));
+  ScriptedChooser chooser;
+  QWidget mainWindow;
+  TFormPlaylist w(model, adder, settings, desktop, chooser, mainWindow);
   w.resize(200, 150);
   auto& c = w.controls();
   c.PanelPlaylist->setGeometry(5, 5, 150, 100);

@@ -15,7 +15,8 @@
 #include "skin/SkinIni.h"
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
-#include "skin/ViewModes.h"
+#include "support/Seams.h"
+#include "ui/ViewModes.h"
 #include "support/QtApp.h"
 #include "support/TestMedia.h"
 
@@ -81,11 +82,15 @@ TEST(ViewModes, CornerPositions) {
     QPoint expected;
   } cases[] = {{"Top_Left", {0, 0}},          {"Top_Right", {825, 0}},      {"Bot_Left", {0, 618}},
                {"Bot_Right", {825, 618}},     {"Main_Menu", {33, 44}},      {"Small", {33, 44}}};
-  for (const Case& c : cases)
-    EXPECT_EQ(ViewModes::position(*ViewModes::find(c.mode), QPoint(33, 44), wa, w), c.expected) << c.mode;
-  EXPECT_EQ(ViewModes::find("main_menu"), nullptr);  // with case
-  EXPECT_TRUE(ViewModes::isCorner("Bot_Left"));
-  EXPECT_FALSE(ViewModes::isCorner("Small"));
+  for (const Case& c : cases) {
+    const std::optional<ViewMode> m = ViewModes::fromName(c.mode);
+    ASSERT_TRUE(m) << c.mode;
+    EXPECT_EQ(ViewModes::nameOf(*m), c.mode);
+    EXPECT_EQ(ViewModes::position(ViewModes::row(*m), QPoint(33, 44), wa, w), c.expected) << c.mode;
+  }
+  EXPECT_FALSE(ViewModes::fromName("main_menu"));  // with case
+  EXPECT_TRUE(ViewModes::isCorner(ViewMode::BotLeft));
+  EXPECT_FALSE(ViewModes::isCorner(ViewMode::Small));
 }
 
 // A small skin made by the test: every picture a plain colour, with a few
@@ -122,15 +127,15 @@ struct FixtureSkin {
 struct Windows {
   QWidget main;
   MainControls c = MainControls::create(&main);
-  SkinApplier::State state;
+  ViewState state;
+  FixedDesktop desktop{QRect(0, 0, 1024, 738)};
   std::unique_ptr<IniFile> settings;
   std::unique_ptr<SkinApplier> applier;
   QStringList errors;
   explicit Windows(const QString& home) {
     settings = std::make_unique<IniFile>(home + "/Korvo.ini");
-    applier = std::make_unique<SkinApplier>(home + "/", c, state, *settings);
-    applier->WorkArea = [] { return QRect(0, 0, 1024, 738); };
-    applier->ReportError = [this](const QString& e) { errors << e; };
+    applier = std::make_unique<SkinApplier>(home + "/", c, state, *settings, desktop);
+    QObject::connect(applier.get(), &SkinApplier::errorReported, [this](const QString& e) { errors << e; });
     c.FormShaper->Loaded();
   }
 };
@@ -175,21 +180,14 @@ TEST(SkinApplier, PlacesParksAndColoursTheControls) {
   EXPECT_FALSE(w.main.mask().contains(QPoint(0, 0)));  // the fuchsia corner is cut
 
   // Another mode whose section lists nothing: every control parked, still visible.
-  w.state.ViewMode = "EQ";
+  w.state.mode = ViewMode::EQ;
   ASSERT_TRUE(w.applier->ApplySkin("Fixture", false, false));
   EXPECT_EQ(w.c.btnPlay->geometry(), QRect(-30, -30, 30, 30));
   EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
   EXPECT_EQ(w.main.size(), QSize(100, 50));
 
-  // A mode that is none of the nine keeps the picture and the place.
-  w.state.ViewMode = "Sideways";
-  const QPoint before = w.main.pos();
-  ASSERT_TRUE(w.applier->ApplySkin("Fixture", false, false));
-  EXPECT_EQ(w.main.pos(), before);
-  EXPECT_EQ(w.main.size(), QSize(100, 50));
-
   // A corner mode goes to its corner; RememberPosition keeps the old place.
-  w.state.ViewMode = "Bot_Left";
+  w.state.mode = ViewMode::BotLeft;
   w.main.move(70, 80);
   ASSERT_TRUE(w.applier->ApplySkin("Fixture", false, true));
   EXPECT_EQ(w.state.NormalPosition, QPoint(70, 80));
@@ -249,11 +247,8 @@ TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {
   EXPECT_EQ(dialog.skinName(), "Default");  // a blank name becomes Default
   EXPECT_EQ(IniFile(h + "Korvo.ini").readString("Properties", "Skin", ""), "Default");
   QStringList applied, errors;
-  dialog.applySkin = [&](const QString& n) {
-    applied << n;
-    return true;
-  };
-  dialog.reportError = [&](const QString& e) { errors << e; };
+  QObject::connect(&dialog, &TFormSkins::skinChosen, [&](const QString& n) { applied << n; });
+  QObject::connect(&dialog, &TFormSkins::errorReported, [&](const QString& e) { errors << e; });
   dialog.show();
   EXPECT_EQ(dialog.list()->count(), 3);
   dialog.btnOKClick();  // nothing selected: the current skin again
@@ -270,7 +265,7 @@ TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {
 
   settings.writeString("Properties", "Skin", "../../etc");
   TFormSkins hostile(h, settings);
-  hostile.reportError = [&](const QString& e) { errors << e; };
+  QObject::connect(&hostile, &TFormSkins::errorReported, [&](const QString& e) { errors << e; });
   hostile.btnOKClick();
   EXPECT_EQ(errors.size(), 2);
 }

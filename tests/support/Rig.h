@@ -7,10 +7,33 @@
 
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
-#include "playback/PlayerState.h"
+#include "playback/PlaybackEngine.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
 #include "support/TestMedia.h"
+
+// An engine that records what it is told.
+class FakeEngine : public PlaybackEngine {
+ public:
+  explicit FakeEngine(EngineKind k, int maximum = 100) : kind_(k), maximum_(maximum) {}
+  QStringList log;
+  bool startsOk = true;
+  EngineKind kind() const override { return kind_; }
+  bool start(const QString& path) override {
+    log << "start " + path;
+    return startsOk;
+  }
+  void pause() override { log << "pause"; }
+  void resume() override { log << "resume"; }
+  void stop() override { log << "stop"; }
+  int seekMaximum() const override { return maximum_; }
+  int position() const override { return 0; }
+  void seek(int value) override { log << QString("seek %1").arg(value); }
+
+ private:
+  EngineKind kind_;
+  int maximum_;
+};
 
 // The playback and playlist logic wired as the main window wires it, with a
 // recording MPEG player and view, in a fresh program directory.
@@ -18,16 +41,15 @@ struct Rig {
   QTemporaryDir dir;
   QString home = dir.path() + "/";
   IniFile settings{home + "Korvo.ini"};
-  PlayerState state;
   PlaylistModel playlist;
   FakeXaudio xaudio;
   FakeView view;
-  PlaybackController controller{state, playlist, xaudio, settings, view};
-  PlaylistController adder{state, playlist, view, home};
+  PlaybackController controller{playlist, xaudio, settings, view};
+  PlaylistController adder{playlist, controller, view, home};
 
   Rig() {
-    controller.setPlaylistController(&adder);
-    adder.setPlayback(&controller);
+    QObject::connect(&controller, &PlaybackController::playlistFileChosen, &adder,
+                     &PlaylistController::AddMediaM3Ufile);
   }
   // Creates an (empty) file in the rig's folder and returns its path.
   QString file(const QString& name) {

@@ -70,7 +70,7 @@ class FakeView : public PlayerView {
   void setStreamInfo(const QString& k, const QString& h) override { kbps = k; khz = h; }
   void setTimeCodeCaption(const QString& c) override { timeCode = c; }
   void repaintAnalyser() override { ++analyserRepaints; }
-  void SelectMixerLine(const QString& k) override { mixerLine = k; }
+  void SelectMixerLine(EngineKind k) override { mixerLine = EngineRegistry::nameOf(k); }
 };
 
 #include <ostream>

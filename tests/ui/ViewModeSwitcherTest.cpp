@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/ViewModes.h"
+#include "ui/ViewModes.h"
 #include "ui/ViewModeSwitcher.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 // The switcher with a skin application that does what the real one does
 // with the window's place: remember it when asked, then move to the mode's.
 struct Rig {
-  SkinApplier::State state;
+  ViewState state;
   ViewModeSwitcher v{state};
   QPoint window{200, 150};
   QSize size{275, 116};
@@ -16,65 +16,64 @@ struct Rig {
   Rig() {
     state.workArea = QRect(0, 0, 1024, 738);
     state.NormalPosition = window;
-    v.apply = [this](bool remember) {
+    QObject::connect(&v, &ViewModeSwitcher::applyRequested, [this](bool remember) {
       applied << remember;
       if (remember) state.NormalPosition = window;
-      if (const ViewModeRow* row = ViewModes::find(state.ViewMode))
-        window = ViewModes::position(*row, state.NormalPosition, state.workArea, size);
-    };
+      window = ViewModes::position(ViewModes::row(state.mode), state.NormalPosition, state.workArea, size);
+    });
   }
 };
 
 TEST(ViewModeSwitcher, PanelSwitches) {
   Rig r;
-  r.v.panelSwitch("Main_Menu");  // already shown: nothing
+  r.v.panelSwitch(ViewMode::MainMenu);  // already shown: nothing
   EXPECT_TRUE(r.applied.isEmpty());
-  r.v.panelSwitch("EQ");
+  r.v.panelSwitch(ViewMode::EQ);
   EXPECT_TRUE(r.state.FadeFromPanel);
   EXPECT_EQ(r.applied, QList<bool>({false}));
-  r.v.panelSwitch("ID3");
+  r.v.panelSwitch(ViewMode::ID3);
   EXPECT_TRUE(r.state.FadeFromPanel);
-  r.state.ViewMode = "Small";
-  r.v.panelSwitch("Prefs");  // from the small mode: no fade
+  r.state.mode = ViewMode::Small;
+  r.v.panelSwitch(ViewMode::Prefs);  // from the small mode: no fade
   EXPECT_FALSE(r.state.FadeFromPanel);
-  r.state.ViewMode = "Top_Left";
+  r.state.mode = ViewMode::TopLeft;
   r.window = QPoint(0, 0);
-  r.v.panelSwitch("Main_Menu");
+  r.v.panelSwitch(ViewMode::MainMenu);
   EXPECT_FALSE(r.state.FadeFromPanel);
   EXPECT_EQ(r.window, QPoint(200, 150));  // back at NormalPosition
 }
 
 TEST(ViewModeSwitcher, SmallCornerAndDoubleClick) {
   Rig r;
-  r.state.ViewMode = "EQ";
+  r.state.mode = ViewMode::EQ;
   r.v.faceDoubleClick();
-  EXPECT_EQ(r.state.ViewMode, "Small");
+  EXPECT_EQ(r.state.mode, ViewMode::Small);
   r.v.faceDoubleClick();
-  EXPECT_EQ(r.state.ViewMode, "Main_Menu");  // not back to EQ
+  EXPECT_EQ(r.state.mode, ViewMode::MainMenu);  // not back to EQ
 
   r.window = QPoint(300, 310);
-  r.v.cornerSwitch("Top_Right");
+  r.v.cornerSwitch(ViewMode::TopRight);
   EXPECT_EQ(r.state.NormalPosition, QPoint(300, 310));  // entering a corner remembers
   EXPECT_EQ(r.window, QPoint(1024 - 275 + 1, 0));
-  r.v.cornerSwitch("Top_Right");  // again: the skin is applied, NormalPosition kept
+  r.v.cornerSwitch(ViewMode::TopRight);  // again: the skin is applied, NormalPosition kept
   EXPECT_EQ(r.applied.last(), false);
   EXPECT_EQ(r.state.NormalPosition, QPoint(300, 310));
-  r.v.cornerSwitch("Bot_Left");
+  r.v.cornerSwitch(ViewMode::BotLeft);
   EXPECT_EQ(r.window, QPoint(0, 738 - 116));
   r.v.faceDoubleClick();  // leaving a corner goes back to NormalPosition
-  EXPECT_EQ(r.state.ViewMode, "Main_Menu");
+  EXPECT_EQ(r.state.mode, ViewMode::MainMenu);
   EXPECT_EQ(r.window, QPoint(300, 310));
 
   r.v.smallSwitch();
-  EXPECT_EQ(r.state.ViewMode, "Small");
+  EXPECT_EQ(r.state.mode, ViewMode::Small);
   const int count = r.applied.size();
   r.v.smallSwitch();  // already small
   EXPECT_EQ(r.applied.size(), count);
   r.v.shrinkToggle();
-  EXPECT_EQ(r.state.ViewMode, "Main_Menu");
-  r.state.ViewMode = "Prefs";
+  EXPECT_EQ(r.state.mode, ViewMode::MainMenu);
+  r.state.mode = ViewMode::Prefs;
   r.v.shrinkToggle();
-  EXPECT_EQ(r.state.ViewMode, "Small");
+  EXPECT_EQ(r.state.mode, ViewMode::Small);
   EXPECT_EQ(r.applied.last(), false);
 }
 
@@ -115,7 +114,7 @@ TEST(ViewModeSwitcher, DraggingSnapsToEdgesAndCarriesADockedPlaylist) {
 TEST(ViewModeSwitcher, PressesInCornersAndAfterLeavingThem) {
   Rig r;
   ViewModeSwitcher::Playlist p;
-  r.v.cornerSwitch("Top_Left");
+  r.v.cornerSwitch(ViewMode::TopLeft);
   EXPECT_FALSE(r.v.press(QPoint(5, 5), r.window, p));  // a corner window cannot be dragged
   r.state.IgnoreNextPress = true;  // set by the skin application
   r.v.faceDoubleClick();
@@ -123,10 +122,10 @@ TEST(ViewModeSwitcher, PressesInCornersAndAfterLeavingThem) {
   EXPECT_FALSE(r.state.IgnoreNextPress);
   EXPECT_TRUE(r.v.press(QPoint(5, 5), r.window, p));
 
-  r.v.cornerSwitch("Bot_Right");
+  r.v.cornerSwitch(ViewMode::BotRight);
   EXPECT_FALSE(r.v.outOfCorner(r.window, r.size));
   EXPECT_TRUE(r.v.outOfCorner(r.window + QPoint(0, -40), r.size));
-  r.state.ViewMode = "Main_Menu";
+  r.state.mode = ViewMode::MainMenu;
   EXPECT_FALSE(r.v.outOfCorner(QPoint(1, 2), r.size));
 }
 

@@ -1,0 +1,39 @@
+#include "app/MainView.h"
+
+#include <QWidget>
+
+#include "controls/TEZLabel.h"
+#include "controls/TSlider.h"
+#include "ui/TrackNameScroller.h"
+#include "ui/ViewState.h"
+
+void MainView::updateAnalyzerTimer() { name_.update(ViewModes::isCorner(view_.mode)); }
+
+void MainView::setApplicationTitle(const QString& title) { window_.setWindowTitle(title); }
+
+void MainView::ShowTrackName(const QString& text) {
+  name_.ShowTrackName(text);
+  if (live_) updateAnalyzerTimer();
+}
+
+void MainView::setSeekMaximum(int max) {
+  c_.BarSeekHorz->setMaxValue(max);
+  c_.BarSeekVert->setMaxValue(max);
+}
+
+void MainView::setSeekPosition(int value) {
+  // While the user holds a seek bar the decoder's reports do not move it.
+  if (c_.BarSeekHorz->Tracking() || c_.BarSeekVert->Tracking()) return;
+  c_.BarSeekHorz->setValue(value);
+  c_.BarSeekVert->setValue(value);
+}
+
+int MainView::seekPosition() const { return c_.BarSeekHorz->Value(); }
+int MainView::seekMaximum() const { return c_.BarSeekHorz->MaxValue(); }
+
+void MainView::setStreamInfo(const QString& kbps, const QString& khz) {
+  c_.Kbps->setCaption(kbps);
+  c_.Khz->setCaption(khz);
+}
+
+void MainView::setTimeCodeCaption(const QString& caption) { c_.TimeCode->setCaption(caption); }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "playback/PlayerView.h"
+#include "skin/SkinnedWindows.h"
+
+class QWidget;
+class TrackNameScroller;
+struct ViewState;
+
+// What the playback, playlist and tag logic show on the main window: its
+// title, the track name, both seek bars, the stream's rates and the time
+// display. UI thread only.
+class MainView : public PlayerView {
+ public:
+  MainView(QWidget& window, const MainControls& controls, TrackNameScroller& name, const ViewState& view)
+      : window_(window), c_(controls), name_(name), view_(view) {}
+
+  // Until the window is first shown a new name does not start the scroll
+  // timer (the skin has not sized the box yet).
+  void setLive() { live_ = true; }
+  void updateAnalyzerTimer();
+
+  void setApplicationTitle(const QString& title) override;
+  void ShowTrackName(const QString& text) override;
+  void setSeekMaximum(int max) override;
+  void setSeekPosition(int value) override;
+  int seekPosition() const override;
+  int seekMaximum() const override;
+  void setStreamInfo(const QString& kbps, const QString& khz) override;
+  void setTimeCodeCaption(const QString& caption) override;
+  void repaintAnalyser() override {}
+  void SelectMixerLine(EngineKind) override {}
+
+ private:
+  QWidget& window_;
+  const MainControls& c_;
+  TrackNameScroller& name_;
+  const ViewState& view_;
+  bool live_ = false;
+};

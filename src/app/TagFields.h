@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+#include "skin/SkinnedWindows.h"
+
+class TrackPanel;
+
+// The tag panel's edit boxes bound to the track panel's logic: filled when
+// a stream opens, read back by Save, cleared by Remove. UI thread only.
+class TagFields : public QObject {
+  Q_OBJECT
+ public:
+  TagFields(const MainControls& controls, TrackPanel& panel, QObject* parent = nullptr);
+
+  void fill();
+  void CLBSaveTagClick();
+  void CLBRemoveTagClick();
+
+ signals:
+  // The file could not be changed; text says why.
+  void failed(const QString& text);
+
+ private:
+  const MainControls& c_;
+  TrackPanel& panel_;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "audio/AudioSource.h"
+
+// Every engine the player has, described once: which items it takes (by
+// extension or URL scheme), the mixer line it plays on, its seek bar, and
+// the few ways the controller treats it differently. The dispatch table
+// (`EngineTable`), `IsSupportedMedia`, the open and add dialogs' filters
+// and the folder scan all read this table; a new format is one row here
+// and one folder under playback/.
+enum class EngineKind { None, Mpeg, Vqf, CdPlayer, MediaPlayer, ModPlayer };
+
+class PlaybackEngine;
+struct EngineContext;
+
+struct EngineDescription {
+  struct Filter {
+    QString caption;
+    QStringList extensions;  // ".mp3", lower case
+  };
+
+  EngineKind kind;
+  QString name;        // "MPEG", "VQF", "CDPLAYER", "MEDIAPLAYER", "MODPLAYER"
+  QStringList extensions;
+  QStringList schemes;  // "http://": items taken whatever their extension
+  MixerLine line;
+  // The seek bar's unit, for readers of positions (the controller never
+  // converts them).
+  QString seekUnit;
+  // The start steps show "00:00" before the engine starts (the MPEG
+  // engine's timecodes write the caption themselves).
+  bool resetsTimeText;
+  // The VQF library stops once more before a start and has no seek bar:
+  // its maximum is left alone and a released bar goes back to 0.
+  bool stopsAgainBeforeStart;
+  bool seekable;
+  // Modules have no pause: Pause only clears IsPlaying.
+  bool pausable;
+  QList<Filter> filters;  // the dialog groups, in the dialog's order
+  // Makes the engine; null while a kind has none (its items then behave
+  // as an unknown extension does).
+  std::unique_ptr<PlaybackEngine> (*create)(const EngineContext&) = nullptr;
+};
+
+namespace EngineRegistry {
+
+const QList<EngineDescription>& all();
+const EngineDescription& describe(EngineKind kind);
+QString nameOf(EngineKind kind);  // "" for None
+
+// The lower-cased extension of the file-name part ("" when there is none);
+// ".mp3" for a stream URL.
+QString extensionOf(const QString& path);
+// The engine that plays path, or nullptr (an unknown extension or a
+// playlist file).
+const EngineDescription* EngineTable(const QString& path);
+// A file name ending in ".m3u" or ".pls" (any case), URL or not.
+bool hasPlaylistExtension(const QString& path);
+// A playlist file to load rather than play: such a name that is no stream.
+bool isPlaylistFile(const QString& path);
+// The table of the single-instance door and of dropped files: any engine's
+// extension, never a URL or a playlist.
+bool IsSupportedMedia(const QString& path);
+// Whether the path is a stream URL (a scheme of an engine, in any case).
+bool isStream(const QString& path);
+// The same test with the case kept: the display rule for entries read from
+// a playlist file and for reported input names compares "http://" exactly.
+bool isStreamExactCase(const QString& path);
+// What a list shows for a path: a stream whole, a file by its name part.
+QString displayName(const QString& path);
+QString fileNamePart(const QString& path);  // the text after the last "/"
+
+// Every media extension, for adding a folder.
+QStringList mediaExtensions();
+// The open dialog's filter: all supported types, playlists, then each
+// engine's groups; and the playlist-only filter of Load.
+QString openDialogFilter();
+QString playlistFilter();
+
+}  // namespace EngineRegistry

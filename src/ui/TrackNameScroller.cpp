@@ -1,0 +1,39 @@
+#include "ui/TrackNameScroller.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include "controls/TRDText.h"
+
+TrackNameScroller::TrackNameScroller(TRDText* trackName, QLabel* trackName1, QObject* parent)
+    : QObject(parent), name_(trackName), name1_(trackName1), timer_(new QTimer(this)) {
+  display_.OffsetX = name_->width();
+  timer_->setInterval(54);
+  connect(timer_, &QTimer::timeout, this, &TrackNameScroller::tick);
+}
+
+void TrackNameScroller::ShowTrackName(const QString& text) {
+  display_.ShowTrackName(text);
+  name_->setText({text});
+  name1_->setText(text);
+}
+
+void TrackNameScroller::update(bool keepCorner) {
+  keepCorner_ = keepCorner;
+  const bool fits = name_->textWidth() <= name_->width();
+  if (fits && display_.TrackNameScrolling) {
+    display_.OffsetX = 0;
+    name_->setOffsetX(0);
+  }
+  const bool run = !fits || keepCorner_;
+  if (run != timer_->isActive()) run ? timer_->start() : timer_->stop();
+}
+
+bool TrackNameScroller::running() const { return timer_->isActive(); }
+void TrackNameScroller::stop() { timer_->stop(); }
+
+void TrackNameScroller::scroll() {
+  if (name_->textWidth() <= name_->width()) return;
+  display_.scrollStep(name_->textWidth(), name_->width());
+  name_->setOffsetX(display_.OffsetX);
+}

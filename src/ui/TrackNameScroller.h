@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include "mediainfo/TrackPanel.h"
+
+class QLabel;
+class QTimer;
+class TRDText;
+
+// The track name display (TrackName, and TrackName1 that small modes show)
+// and the analyser timer that scrolls it. The timer runs only while it has
+// work: a name wider than its box scrolls (one that fits stands still at
+// the left), and a corner window is kept in its corner; an idle player is
+// not woken 18 times a second. UI thread only.
+class TrackNameScroller : public QObject {
+  Q_OBJECT
+ public:
+  TrackNameScroller(TRDText* trackName, QLabel* trackName1, QObject* parent = nullptr);
+
+  const TrackNameDisplay& display() const { return display_; }
+  void ShowTrackName(const QString& text);
+  // Starts or stops the timer; keepCorner: a corner mode is shown.
+  void update(bool keepCorner);
+  bool running() const;
+  void stop();
+  // One tick's scroll step.
+  void scroll();
+
+ signals:
+  // TimerAnalyzer fired.
+  void tick();
+
+ private:
+  TRDText* name_;
+  QLabel* name1_;
+  TrackNameDisplay display_;
+  QTimer* timer_;
+  bool keepCorner_ = false;
+};
