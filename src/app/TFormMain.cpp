@@ -16,7 +16,6 @@
 #include "controls/TClearButton.h"
 #include "controls/TEZLabel.h"
 #include "controls/TImage.h"
-#include "controls/TRDText.h"
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
@@ -38,9 +37,7 @@
 #include "ui/TrackNameScroller.h"
 #include "ui/ViewModeSwitcher.h"
 
-namespace {
-const char kTitle[] = "Korvo Multimedia Player";
-}  // namespace
+static const char kTitle[] = "Korvo Multimedia Player";
 
 TFormMain::TFormMain(QString programDir, QString firstArgument, std::unique_ptr<FileChooser> chooser,
                      QWidget* parent)
@@ -355,12 +352,7 @@ void TFormMain::FormClose() {
 void TFormMain::WMHandOff() {
   const QString file = SingleInstance::handOffFile(programDir_);
   if (!QFileInfo::exists(file)) return;
-  const QString song = IniFile(file).readString("FileToPlay", "Song", "song");
-  if (EngineRegistry::hasPlaylistExtension(song)) {
-    adder_->AddMediaOpenDialog({song}, true);
-    return;
-  }
-  controller_->PlayPath(song);
+  if (!adder_->openHandedOver(IniFile(file).readString("FileToPlay", "Song", "song"))) return;
   QFile::remove(file);
   show();
   raise();

@@ -27,6 +27,7 @@ class AudioSource {
   // once it has (or after timeoutMs, false). The producer must not write in
   // between, or the new frames would be dropped too.
   void requestFlush() { flush_.store(true, std::memory_order_release); }
+  bool flushPending() const { return flush_.load(std::memory_order_acquire); }
   bool waitFlushed(int timeoutMs);
 
   // Frames the mixer has taken from this source since it was made: what has

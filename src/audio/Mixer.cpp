@@ -24,7 +24,7 @@ AudioSource* Mixer::addSource(MixerLine line, size_t bufferFrames) {
   return s;
 }
 
-void Mixer::render(float* out, size_t count) {
+void Mixer::render(float* out, size_t count) noexcept {
   count = std::min(count, kMaxRenderFrames);
   std::fill(out, out + count * kChannels, 0.0f);
   const int n = sourceCount_.load(std::memory_order_acquire);

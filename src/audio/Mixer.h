@@ -47,7 +47,7 @@ class Mixer {
   int takeWaveOutPeak() { return peak_.exchange(0, std::memory_order_acq_rel); }
 
   // Fills frames (interleaved stereo) with the mix; count <= kMaxRenderFrames.
-  void render(float* out, size_t count);
+  void render(float* out, size_t count) noexcept;
 
  private:
   std::array<std::unique_ptr<AudioSource>, kMaxSources> sources_;

@@ -41,7 +41,7 @@ bool SdlOutput::healthy() const {
   return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
 }
 
-void SdlOutput::callback(void* self, Uint8* stream, int len) {
+void SdlOutput::callback(void* self, Uint8* stream, int len) noexcept {
   auto* out = static_cast<SdlOutput*>(self);
   float* f = reinterpret_cast<float*>(stream);
   size_t frames = size_t(len) / (sizeof(float) * Mixer::kChannels);

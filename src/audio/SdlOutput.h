@@ -14,7 +14,8 @@ class SdlOutput : public AudioOutput {
   QString name() const override { return QStringLiteral("sdl"); }
 
  private:
-  static void callback(void* self, Uint8* stream, int len);
+  // SDL's audio thread; nothing may escape into SDL.
+  static void callback(void* self, Uint8* stream, int len) noexcept;
   Mixer* mixer_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
   bool initialised_ = false;

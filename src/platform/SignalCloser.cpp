@@ -1,5 +1,6 @@
 #include "platform/SignalCloser.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,9 +10,13 @@
 namespace {
 int pipeFds[2] = {-1, -1};
 
-extern "C" void onSignal(int) {
+// Async-signal-safe: one write to the socket pair, and errno as it was,
+// since the interrupted code may be about to read it.
+extern "C" void onSignal(int) noexcept {
+  const int saved = errno;
   const char b = 1;
   [[maybe_unused]] ssize_t r = ::write(pipeFds[1], &b, 1);
+  errno = saved;
 }
 }  // namespace
 

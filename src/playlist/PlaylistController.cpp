@@ -150,6 +150,15 @@ void PlaylistController::AddDroppedFile(const QString& path) {
   appendUnique(path, EngineRegistry::fileNamePart(path));
 }
 
+bool PlaylistController::openHandedOver(const QString& song) {
+  if (EngineRegistry::hasPlaylistExtension(song)) {
+    AddMediaOpenDialog({song}, true);
+    return false;
+  }
+  playback_.PlayPath(song);
+  return true;
+}
+
 void PlaylistController::PlaylistClick() {
   const int i = playlist_.selectedIndex();
   if (i < 0) return;

@@ -34,6 +34,9 @@ class PlaylistController : public QObject {
   void AddMediaM3Ufile(const QString& p);
 
   void AddDroppedFile(const QString& path);
+  // A later launch's file: a playlist is loaded and played (the hand-off
+  // file stays); anything else plays at once. True when it played.
+  bool openHandedOver(const QString& song);
 
   void PlaylistClick();      // the user moved the visible selection
   void PlayListDblClick();   // play the selected item

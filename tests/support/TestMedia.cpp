@@ -19,6 +19,16 @@ bool run(const QString& program, const QStringList& args, int timeoutMs) {
 }
 
 bool makeMp3(const QString& path, double seconds, int rate, int channels, const QString& extraLameArgs) {
+  // The CTest fixture made every MP3 the tests ask for; a test program run
+  // by hand makes its own.
+  QString tag = extraLameArgs;
+  tag.remove(' ').remove('-');
+  const QString name = QString("%1s-%2hz-%3ch%4.mp3").arg(seconds).arg(rate).arg(channels).arg(tag.isEmpty() ? "" : "-" + tag);
+  const QString made = QStringLiteral(KORVO_TEST_MEDIA) + "/" + name;
+  if (QFileInfo::exists(made)) {
+    QFile::remove(path);
+    return QFile::copy(made, path);
+  }
   if (!haveTool("sox") || !haveTool("lame")) return false;
   const QString wav = path + ".src.wav";
   if (!run("sox", {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16", wav, "synth",

@@ -8,13 +8,21 @@
 
 namespace {
 
-// libmpg123 reads through these; the handle is our ByteSource. Nothing in
-// ByteSource::read or seek throws.
-mpg123_ssize_t readCb(void* h, void* buf, size_t n) {
-  return mpg123_ssize_t(static_cast<ByteSource*>(h)->read(buf, int64_t(n)));
+// libmpg123 reads through these; the handle is our ByteSource. No
+// exception may cross into the C library: a failure reads as an I/O error.
+mpg123_ssize_t readCb(void* h, void* buf, size_t n) noexcept {
+  try {
+    return mpg123_ssize_t(static_cast<ByteSource*>(h)->read(buf, int64_t(n)));
+  } catch (...) {
+    return -1;
+  }
 }
-off_t seekCb(void* h, off_t offset, int whence) {
-  return off_t(static_cast<ByteSource*>(h)->seek(int64_t(offset), whence));
+off_t seekCb(void* h, off_t offset, int whence) noexcept {
+  try {
+    return off_t(static_cast<ByteSource*>(h)->seek(int64_t(offset), whence));
+  } catch (...) {
+    return -1;
+  }
 }
 
 }  // namespace
@@ -77,7 +85,14 @@ bool MpegStream::open(const QString& path) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
     resampler_ = soxr_create(double(rate_), double(Mixer::kRate), 2, &e, &io, &q, nullptr);
-    if (e) resampler_ = nullptr;
+    // Without a resampler the input would play at the wrong speed: refuse
+    // it like any input that cannot be opened.
+    if (e || !resampler_) {
+      if (resampler_) soxr_delete(resampler_);
+      resampler_ = nullptr;
+      close();
+      return false;
+    }
   }
   applyEqualizer();
   return true;

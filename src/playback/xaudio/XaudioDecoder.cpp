@@ -146,7 +146,10 @@ void XaudioDecoder::flushOutput() {
   // nothing to drop, and no need to wait for the output's next pull.
   if (source_->ring().availableFrames() > 0) {
     source_->requestFlush();
-    source_->waitFlushed(500);
+    // An output that has stopped pulling (a lost device) leaves the flush
+    // pending: fill() writes nothing until it is done, since the consumer
+    // would drop the new frames with the old ones.
+    if (!source_->waitFlushed(500)) qWarning("korvo: the sound output did not take a flush in time");
   }
   pending_.clear();
   pendingAt_ = 0;
@@ -168,6 +171,7 @@ int64_t XaudioDecoder::playedFrames() const {
 
 void XaudioDecoder::fill() {
   RingBuffer& ring = source_->ring();
+  if (source_->flushPending()) return;
   for (;;) {
     if (pendingAt_ * 2 < pending_.size()) {
       const size_t left = pending_.size() / 2 - pendingAt_;
