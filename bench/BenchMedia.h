@@ -39,5 +39,5 @@ class NullView : public PlayerView {
   void setStreamInfo(const QString&, const QString&) override {}
   void setTimeCodeCaption(const QString&) override {}
   void repaintAnalyser() override {}
-  void SelectMixerLine(EngineKind) override {}
+  void SelectMixerLine(MixerLine) override {}
 };

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Korvo with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test (unit, widget and the
-# whole-program tests under Xvfb).
+# Installs what is missing, builds Korvo with AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer and runs every test (unit,
+# widget and the whole-program tests under Xvfb); then builds the threaded
+# parts' tests with ThreadSanitizer and runs them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON >/dev/null
 cmake --build "$root/build-test"
-cd "$root/build-test"
-ctest --output-on-failure -j2 "$@"
+(cd "$root/build-test" && ctest --output-on-failure -j2 "$@")
+
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_TSAN=ON \
+  -DKORVO_BENCH=OFF >/dev/null
+cmake --build "$root/build-tsan" --target audio_tests playback_tests
+(cd "$root/build-tsan" && ctest --output-on-failure -j2 "$@")

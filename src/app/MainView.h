@@ -29,7 +29,7 @@ class MainView : public PlayerView {
   void setStreamInfo(const QString& kbps, const QString& khz) override;
   void setTimeCodeCaption(const QString& caption) override;
   void repaintAnalyser() override {}
-  void SelectMixerLine(EngineKind) override {}
+  void SelectMixerLine(MixerLine) override {}
 
  private:
   QWidget& window_;

@@ -11,19 +11,19 @@ const QStringList kPlaylistExtensions = {".m3u", ".pls"};
 QList<EngineDescription> makeRows() {
   using F = EngineDescription::Filter;
   return {
-      {EngineKind::Mpeg, "MPEG", {".mp3", ".mp2", ".mp1"}, {"http://"}, MixerLine::WaveOut,
+      {EngineKind::Mpeg, "MPEG", {".mp3", ".mp2", ".mp1"}, {"http://"}, MixerLine::WaveOut, {},
        "1/400 of the input", false, false, true, true,
        {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
        [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> { return std::make_unique<XaudioEngine>(c.xaudio); }},
-      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, "none", true, true, false, true,
+      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true,
        {F{"VQF Audio", {".vqf"}}}},
-      {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, "seconds of the track", true, false,
+      {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, {}, "seconds of the track", true, false,
        true, true, {F{"CD Audio", {".cda"}}}},
-      {EngineKind::MediaPlayer, "MEDIAPLAYER", {".wav", ".mid"}, {}, MixerLine::WaveOut,
+      {EngineKind::MediaPlayer, "MEDIAPLAYER", {".wav", ".mid"}, {}, MixerLine::WaveOut, {{".mid", MixerLine::Midi}},
        "the device's time format (milliseconds)", true, false, true, true,
        {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}}},
       {EngineKind::ModPlayer, "MODPLAYER", {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"}, {},
-       MixerLine::WaveOut, "module positions", true, false, true, false,
+       MixerLine::WaveOut, {}, "module positions", true, false, true, false,
        {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}}, F{"ScreamTracker Modules", {".s3m"}},
         F{"FastTracker Modules", {".xm"}}, F{"Zipped IT Module", {".itz"}},
         F{"Impulse Tracker Modules", {".it"}}, F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}}},
@@ -55,12 +55,19 @@ const QList<EngineDescription>& all() {
 const EngineDescription& describe(EngineKind kind) {
   for (const EngineDescription& d : all())
     if (d.kind == kind) return d;
-  static const EngineDescription none{EngineKind::None, QString(), {}, {}, MixerLine::WaveOut, QString(),
+  static const EngineDescription none{EngineKind::None, QString(), {}, {}, MixerLine::WaveOut, {}, QString(),
                                       false, false, false, false, {}, nullptr};
   return none;
 }
 
 QString nameOf(EngineKind kind) { return describe(kind).name; }
+
+MixerLine lineFor(EngineKind kind, const QString& extension) {
+  const EngineDescription& d = describe(kind);
+  for (const auto& [e, line] : d.otherLines)
+    if (e == extension) return line;
+  return d.line;
+}
 
 QString fileNamePart(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,8 @@ struct EngineDescription {
   QStringList extensions;
   QStringList schemes;  // "http://": items taken whatever their extension
   MixerLine line;
+  // Extensions whose items play on another line (MIDI files on "MIDI").
+  QList<QPair<QString, MixerLine>> otherLines;
   // The seek bar's unit, for readers of positions (the controller never
   // converts them).
   QString seekUnit;
@@ -52,6 +55,9 @@ namespace EngineRegistry {
 const QList<EngineDescription>& all();
 const EngineDescription& describe(EngineKind kind);
 QString nameOf(EngineKind kind);  // "" for None
+// The mixer line an item plays on: its engine's, or the line its extension
+// has; "Wave Out" when nothing plays.
+MixerLine lineFor(EngineKind kind, const QString& extension);
 
 // The lower-cased extension of the file-name part ("" when there is none);
 // ".mp3" for a stream URL.

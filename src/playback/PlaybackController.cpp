@@ -55,7 +55,7 @@ void PlaybackController::PlayPath(const QString& path) {
     if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
     if (e->start(path) && d->seekable) view_.setSeekMaximum(e->seekMaximum());
   }
-  view_.SelectMixerLine(kind_);
+  view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
   const QString shown = EngineRegistry::displayName(path);
   view_.setApplicationTitle(shown);
   view_.ShowTrackName(shown);

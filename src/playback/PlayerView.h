@@ -19,6 +19,6 @@ class PlayerView {
   virtual void setStreamInfo(const QString& kbps, const QString& khz) = 0;
   virtual void setTimeCodeCaption(const QString& caption) = 0;
   virtual void repaintAnalyser() = 0;
-  // Chooses the mixer line the volume controls act on for this engine kind.
-  virtual void SelectMixerLine(EngineKind kind) = 0;
+  // The mixer line the volume controls act on: the one the new item plays on.
+  virtual void SelectMixerLine(MixerLine line) = 0;
 };

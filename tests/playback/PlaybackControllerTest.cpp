@@ -17,7 +17,7 @@ TEST(PlaybackController, PlayPathStartsAnMpegItem) {
   EXPECT_EQ(r.view.kbps, "0");
   EXPECT_EQ(r.view.title, "a.mp3");
   EXPECT_EQ(r.view.trackName, "a.mp3");
-  EXPECT_EQ(r.view.mixerLine, "MPEG");
+  EXPECT_EQ(r.view.mixerLine, MixerLine::WaveOut);
   EXPECT_EQ(r.controller.engineKind(), EngineKind::Mpeg);
   EXPECT_EQ(r.controller.CurrentExt(), ".mp3");
   EXPECT_TRUE(r.controller.IsPlaying());

@@ -59,7 +59,8 @@ class FakeXaudio : public XaudioCommands {
 // Keeps what the logic shows.
 class FakeView : public PlayerView {
  public:
-  QString title, trackName, kbps, khz, timeCode, mixerLine;
+  QString title, trackName, kbps, khz, timeCode;
+  MixerLine mixerLine = MixerLine::CdAudio;
   int seekMax = 0, seekPos = 0, analyserRepaints = 0;
   void setApplicationTitle(const QString& t) override { title = t; }
   void ShowTrackName(const QString& t) override { trackName = t; }
@@ -70,7 +71,7 @@ class FakeView : public PlayerView {
   void setStreamInfo(const QString& k, const QString& h) override { kbps = k; khz = h; }
   void setTimeCodeCaption(const QString& c) override { timeCode = c; }
   void repaintAnalyser() override { ++analyserRepaints; }
-  void SelectMixerLine(EngineKind k) override { mixerLine = EngineRegistry::nameOf(k); }
+  void SelectMixerLine(MixerLine l) override { mixerLine = l; }
 };
 
 #include <ostream>

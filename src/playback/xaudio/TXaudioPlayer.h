@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+#include "platform/UiInbox.h"
 #include "playback/xaudio/XaudioCommands.h"
 
 class Mixer;
@@ -46,13 +47,15 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
 
   static constexpr int kBands = 32;
 
-  // Used by the decoder thread to hand a notification over.
+  // Used by the decoder thread to hand a notification over; deliver()
+  // runs on the UI thread, in the order posted.
   struct Notification {
     enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, OutputVolume } kind;
     uint64_t generation = 0;
     int a = 0, b = 0, c = 0, d = 0;
     QString text;
   };
+  void post(Notification n) { inbox_.push(std::move(n)); }
   void deliver(const Notification& n);
 
  signals:
@@ -70,5 +73,6 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
             const std::optional<CodecEqualizer>& eq = std::nullopt);
 
   uint64_t generation_ = 0;
+  UiInbox<Notification> inbox_{[this](Notification& n) { deliver(n); }};
   std::unique_ptr<XaudioDecoder> decoder_;
 };

@@ -28,9 +28,7 @@ void XaudioDecoder::post(Command c) {
 }
 
 void XaudioDecoder::notify(Kind k, int a, int b, int c, int d, const QString& text) {
-  TXaudioPlayer::Notification n{k, generation_, a, b, c, d, text};
-  TXaudioPlayer* owner = owner_;
-  QMetaObject::invokeMethod(owner, [owner, n] { owner->deliver(n); }, Qt::QueuedConnection);
+  owner_->post(TXaudioPlayer::Notification{k, generation_, a, b, c, d, text});
 }
 
 std::chrono::milliseconds XaudioDecoder::idleWait() const {
