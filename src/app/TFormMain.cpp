@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "app/DesktopDialogs.h"
 #include "app/MainMenu.h"
 #include "app/TagFields.h"
 #include "audio/AudioSystem.h"
@@ -26,7 +27,6 @@
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/TFormPlaylist.h"
-#include "playlist/TURLEntryForm.h"
 #include "skin/SkinApplier.h"
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
@@ -44,7 +44,7 @@ TFormMain::TFormMain(QString programDir, QString firstArgument, std::unique_ptr<
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       programDir_(std::move(programDir)),
       firstArgument_(std::move(firstArgument)),
-      chooser_(chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>()) {
+      chooser_(chooser ? std::move(chooser) : std::make_unique<DesktopDialogs>()) {
   FormCreate();
 }
 
@@ -84,7 +84,6 @@ void TFormMain::FormCreate() {
   iArtist_->Loaded();
   connect(iArtist_, &TNKImageForm::mousePressed, formArtist_, &QWidget::hide);
   formSkins_ = new TFormSkins(programDir_, *settings_);
-  urlForm_ = new TURLEntryForm(this);
 
   skin_ = new SkinApplier(programDir_, c_, viewState_, *settings_, *desktop_, this);
   skin_->setPlaylist(&formPlaylist_->controls());
@@ -189,15 +188,15 @@ void TFormMain::wireWindows() {
   });
   connect(formPlaylist_, &TFormPlaylist::mainMenuRequested, menu_, &MainMenu::popup);
   connect(menu_, &MainMenu::openFileRequested, this, &TFormMain::btnOpenClick);
-  connect(menu_, &MainMenu::openUrlRequested, urlForm_, [this] { urlForm_->exec(); });
+  connect(menu_, &MainMenu::openUrlRequested, this, [this] {
+    if (const std::optional<QString> url = chooser_->chooseUrl(this)) adder_->AddMediaUrl(*url, true, false);
+  });
   connect(menu_, &MainMenu::playlistToggleRequested, this, &TFormMain::btnPlaylistClick);
   connect(menu_, &MainMenu::skinsRequested, this, [this] {
     formSkins_->show();
     formSkins_->raise();
   });
   connect(menu_, &MainMenu::exitRequested, this, &QWidget::close);
-  connect(urlForm_, &TURLEntryForm::OkButtonClick, this,
-          [this](const QString& text) { adder_->AddMediaUrl(text, true, false); });
 }
 
 void TFormMain::showError(const QString& text) {

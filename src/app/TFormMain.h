@@ -24,7 +24,6 @@ class TagFields;
 class TFormPlaylist;
 class TFormSkins;
 class TNKImageForm;
-class TURLEntryForm;
 class TrackNameScroller;
 class TXaudioPlayer;
 class ViewModeSwitcher;
@@ -118,7 +117,6 @@ class TFormMain : public QWidget {
   TFormSkins* formSkins_ = nullptr;
   QWidget* formArtist_ = nullptr;
   TNKImageForm* iArtist_ = nullptr;
-  TURLEntryForm* urlForm_ = nullptr;
   TrackNameScroller* trackName_ = nullptr;
   std::unique_ptr<MainView> view_;
 };

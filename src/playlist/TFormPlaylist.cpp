@@ -16,7 +16,6 @@
 #include "platform/IniFile.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
-#include "playlist/TURLEntryForm.h"
 #include "skin/TNKImageForm.h"
 #include "ui/FileChooser.h"
 
@@ -46,13 +45,12 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
     const QString dir = chooser_.chooseDirectory(this);
     if (!dir.isEmpty()) adder_.AddMediaDirectory(dir, false);
   });
-  pmAdd_->addAction("&Url", this, [this] { urlForm_->exec(); });
+  pmAdd_->addAction("&Url", this, [this] {
+    if (const std::optional<QString> url = chooser_.chooseUrl(this)) adder_.AddMediaUrl(*url, false, true);
+  });
   pmDelete_ = new QMenu(this);
   pmDelete_->addAction("&Selected", this, [this] { adder_.menuDeleteSelectedClick(); });
   pmDelete_->addAction("&All", this, [this] { adder_.All1Click(); });
-  urlForm_ = new TURLEntryForm(this);
-  connect(urlForm_, &TURLEntryForm::OkButtonClick, this,
-          [this](const QString& text) { adder_.AddMediaUrl(text, false, true); });
 
   connect(c_.btnAdd, &TClearButton::OnClick, this, &TFormPlaylist::btnAddClick);
   connect(c_.btnDelete, &TClearButton::OnClick, this, &TFormPlaylist::btnDeleteClick);

@@ -14,7 +14,6 @@ class IniFile;
 class PlaylistController;
 class PlaylistModel;
 class QMenu;
-class TURLEntryForm;
 
 // The playlist window: the skinned list of the playlist with its own
 // scroll slider, the Add/Delete/Load/Save/Close buttons, reordering by
@@ -86,7 +85,6 @@ class TFormPlaylist : public QWidget {
   PlaylistControls c_;
   QMenu* pmAdd_ = nullptr;
   QMenu* pmDelete_ = nullptr;
-  TURLEntryForm* urlForm_ = nullptr;
   Drag drag_;
   bool listDrag_ = false;
   int dragSource_ = -1;

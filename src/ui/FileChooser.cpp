@@ -1,6 +1,5 @@
 #include "ui/FileChooser.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "playback/EngineRegistry.h"
@@ -32,14 +31,8 @@ QString FileChooser::choosePlaylistToSave(QWidget* parent, const QString& saveDi
   return firstOf(ask(Ask::Save, parent, saveDir, EngineRegistry::playlistFilter()));
 }
 
-QStringList DialogFileChooser::ask(Ask kind, QWidget* parent, const QString& folder, const QString& filter) {
-  switch (kind) {
-    case Ask::OpenMany: return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
-    case Ask::OpenOne: return {QFileDialog::getOpenFileName(parent, QString(), folder, filter)};
-    case Ask::Directory: return {QFileDialog::getExistingDirectory(parent, "Select Directory", folder)};
-    case Ask::Save:
-      return {QFileDialog::getSaveFileName(parent, QString(), folder, filter, nullptr,
-                                           QFileDialog::DontConfirmOverwrite)};
-  }
-  return {};
+std::optional<QString> FileChooser::chooseUrl(QWidget* parent) {
+  const QStringList typed = ask(Ask::Url, parent, {}, {});
+  if (typed.isEmpty()) return std::nullopt;
+  return typed.first();
 }

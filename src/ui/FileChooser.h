@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
-// The file dialogs of the main and playlist windows. Each returns what the
-// user chose, or nothing (an empty list or text) when the dialog was
-// cancelled; callers must treat nothing as "do nothing". The open dialogs
-// start in OpenDir and remember the folder of what was chosen.
-// UI thread only.
+// The file and location dialogs of the main and playlist windows. Each
+// returns what the user chose, or nothing (an empty list or text, nullopt)
+// when the dialog was cancelled; callers must treat nothing as "do
+// nothing". The open dialogs start in OpenDir and remember the folder of
+// what was chosen. UI thread only.
 class FileChooser {
  public:
   virtual ~FileChooser() = default;
@@ -23,18 +24,16 @@ class FileChooser {
   // Where to save a playlist, starting in saveDir; the file need not exist
   // and is not asked about when it does.
   QString choosePlaylistToSave(QWidget* parent, const QString& saveDir);
+  // "Enter Location": the text as typed when Ok was pressed (it may be
+  // empty), nullopt for Cancel.
+  std::optional<QString> chooseUrl(QWidget* parent);
 
  protected:
-  enum class Ask { OpenMany, OpenOne, Directory, Save };
-  // One dialog. The real one is QFileDialog; tests answer for the user.
+  enum class Ask { OpenMany, OpenOne, Directory, Save, Url };
+  // One dialog: what it returned, an empty list for Cancel. The desktop's
+  // dialogs in the player; tests answer for the user.
   virtual QStringList ask(Ask kind, QWidget* parent, const QString& folder, const QString& filter) = 0;
 
  private:
   void remember(const QString& chosen);
-};
-
-// The desktop's own file dialogs.
-class DialogFileChooser : public FileChooser {
- protected:
-  QStringList ask(Ask kind, QWidget* parent, const QString& folder, const QString& filter) override;
 };

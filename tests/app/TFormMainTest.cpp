@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
+#include "controls/TClearButton.h"
 #include "controls/TSlider.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
@@ -17,6 +19,8 @@
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
+#include "playlist/TFormPlaylist.h"
+#include "support/Seams.h"
 #include "support/TestMedia.h"
 
 namespace {
@@ -175,6 +179,62 @@ TEST(TFormMain, AMissingSkinFallsBackToOneThatExists) {
   w.show();
   EXPECT_EQ(w.skinsDialog().skinName(), "Blue");
   EXPECT_EQ(w.size(), QImage(h.path + "KorvoSkins/Blue/MainMenu.bmp").size());  // it has a face
+  w.close();
+}
+
+}  // namespace
+
+namespace {
+
+QAction* action(QWidget* owner, const QString& text) {
+  for (QMenu* m : owner->findChildren<QMenu*>())
+    for (QAction* a : m->actions())
+      if (a->text() == text) return a;
+  return nullptr;
+}
+
+// Every dialog the user can cancel: Open, Open URL, and the playlist
+// window's Add Files, Add Directory, Add Url, Load and Save. Cancel changes
+// nothing; an answer does what the dialog is for.
+TEST(TFormMain, EveryDialogCanBeCancelled) {
+  app();
+  Home h;
+  const QString a = h.file("a.mp3"), b = h.file("b.mp3");
+  auto owned = std::make_unique<ScriptedChooser>();
+  ScriptedChooser& chooser = *owned;
+  TFormMain w(h.path, QString(), std::move(owned));
+  w.show();
+  w.playlistController().AddMediaOpenDialog({a}, false);
+  TFormPlaylist& list = w.playlistWindow();
+  const QList<std::pair<const char*, std::function<void()>>> paths = {
+      {"Open", [&] { w.btnOpenClick(); }},
+      {"Open URL", [&] { action(&w, "Open &URL...")->trigger(); }},
+      {"Add Files", [&] { action(&list, "&Files")->trigger(); }},
+      {"Add Directory", [&] { action(&list, "&Directory")->trigger(); }},
+      {"Add Url", [&] { action(&list, "&Url")->trigger(); }},
+      {"Load", [&] { emit list.controls().btnLoad->OnClick(list.controls().btnLoad); }},
+      {"Save", [&] { emit list.controls().btnSave->OnClick(list.controls().btnSave); }},
+  };
+  for (const auto& [name, open] : paths) {
+    const int asked = chooser.asked.size();
+    open();
+    EXPECT_EQ(chooser.asked.size(), asked + 1) << name << ": no dialog";
+    EXPECT_EQ(w.playlist().flTempList(), QStringList({a})) << name;
+  }
+  EXPECT_FALSE(QFile::exists(h.path + "korvopl.pls"));
+
+  // Answered: the chosen file plays and joins the list; the URL replaces it.
+  chooser.answers = {{b}};
+  w.btnOpenClick();
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({a, b}));
+  EXPECT_EQ(w.controller().CurrentPath(), b);
+  EXPECT_EQ(chooser.OpenDir, h.dir.path());
+  chooser.answers = {{"http://radio/live"}};
+  action(&w, "Open &URL...")->trigger();
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({"http://radio/live"}));
+  chooser.answers = {{h.path + "saved"}};
+  emit list.controls().btnSave->OnClick(list.controls().btnSave);
+  EXPECT_TRUE(QFile::exists(h.path + "saved.pls"));
   w.close();
 }
 

@@ -20,11 +20,11 @@ class FixedDesktop : public Desktop {
 class ScriptedChooser : public FileChooser {
  public:
   QList<QStringList> answers;
-  QStringList asked;  // "OpenMany", "OpenOne", "Directory", "Save" with the folder
+  QStringList asked;  // "OpenMany", "OpenOne", "Directory", "Save", "Url", with the folder
 
  protected:
   QStringList ask(Ask kind, QWidget*, const QString& folder, const QString&) override {
-    static const char* names[] = {"OpenMany", "OpenOne", "Directory", "Save"};
+    static const char* names[] = {"OpenMany", "OpenOne", "Directory", "Save", "Url"};
     asked << QString("%1 %2").arg(names[int(kind)], folder);
     return answers.isEmpty() ? QStringList() : answers.takeFirst();
   }
