@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 // 65535 is exactly unity, so a full-volume mix is bit-exact.
@@ -14,23 +15,50 @@ inline float gainOf(const Mixer::Control& c, bool right) {
 
 Mixer::Mixer() : scratch_(kMaxRenderFrames * kChannels) {}
 
-AudioSource* Mixer::addSource(MixerLine line, size_t bufferFrames) {
-  std::lock_guard<std::mutex> lock(addMutex_);
-  const int n = sourceCount_.load(std::memory_order_relaxed);
-  if (n >= kMaxSources) return nullptr;
-  sources_[size_t(n)] = std::make_unique<AudioSource>(line, bufferFrames);
-  AudioSource* s = sources_[size_t(n)].get();
-  sourceCount_.store(n + 1, std::memory_order_release);
-  return s;
+AudioSource* Mixer::addSource(MixerLine line, size_t bufferFrames, QString* error) {
+  std::lock_guard<std::mutex> lock(slotMutex_);
+  for (Slot& slot : slots_) {
+    if (slot.state.load() != Free) continue;
+    slot.source = std::make_unique<AudioSource>(line, bufferFrames);
+    AudioSource* s = slot.source.get();
+    slot.state.store(Live);
+    return s;
+  }
+  if (error) *error = QStringLiteral("the mixer has no free input (all %1 are in use)").arg(kMaxSources);
+  return nullptr;
+}
+
+void Mixer::removeSource(AudioSource* source) {
+  if (!source) return;
+  std::lock_guard<std::mutex> lock(slotMutex_);
+  for (Slot& slot : slots_) {
+    if (slot.source.get() != source) continue;
+    slot.state.store(Retiring);
+    // A render running now may have seen the slot Live: wait for it to end.
+    // Later renders see Retiring and skip the slot.
+    const uint64_t seq = renderSeq_.load();
+    if (seq % 2 == 1)
+      while (renderSeq_.load() == seq) std::this_thread::yield();
+    slot.source.reset();
+    slot.state.store(Free);
+    return;
+  }
+}
+
+int Mixer::sourceCount() const {
+  int n = 0;
+  for (const Slot& slot : slots_) n += slot.state.load() == Live;
+  return n;
 }
 
 void Mixer::render(float* out, size_t count) noexcept {
   count = std::min(count, kMaxRenderFrames);
   std::fill(out, out + count * kChannels, 0.0f);
-  const int n = sourceCount_.load(std::memory_order_acquire);
+  renderSeq_.fetch_add(1);  // odd: inside a render
   float wavePeak = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    AudioSource* s = sources_[size_t(i)].get();
+  for (Slot& slot : slots_) {
+    if (slot.state.load() != Live) continue;
+    AudioSource* s = slot.source.get();
     const size_t got = s->pull(scratch_.data(), count);
     if (got == 0) continue;
     const Control& c = lines_[size_t(s->line())];
@@ -43,6 +71,7 @@ void Mixer::render(float* out, size_t count) noexcept {
       if (wave) wavePeak = std::max({wavePeak, std::fabs(l), std::fabs(r)});
     }
   }
+  renderSeq_.fetch_add(1);
   const float ml = gainOf(master_, false), mr = gainOf(master_, true);
   if (ml != 1.0f || mr != 1.0f) {
     for (size_t f = 0; f < count; ++f) {

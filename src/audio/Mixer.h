@@ -33,9 +33,13 @@ class Mixer {
 
   Mixer();
 
-  // The source lives as long as the mixer. Returns nullptr when all slots
-  // are taken.
-  AudioSource* addSource(MixerLine line, size_t bufferFrames);
+  // A new input on line. Null when all kMaxSources slots are taken, with
+  // *error saying so. The owner gives it back with removeSource when it is
+  // done with it (its producer thread stopped).
+  AudioSource* addSource(MixerLine line, size_t bufferFrames, QString* error = nullptr);
+  // Waits out a render that may be reading the source, then frees its slot.
+  void removeSource(AudioSource* source);
+  int sourceCount() const;
 
   static QString destinationName() { return QStringLiteral("Master"); }
   static QStringList lineNames() { return {QStringLiteral("Wave Out"), QStringLiteral("MIDI"), QStringLiteral("CD Audio")}; }
@@ -50,9 +54,17 @@ class Mixer {
   void render(float* out, size_t count) noexcept;
 
  private:
-  std::array<std::unique_ptr<AudioSource>, kMaxSources> sources_;
-  std::atomic<int> sourceCount_{0};
-  std::mutex addMutex_;  // serialises addSource only; render never takes it
+  // A slot is Live while render may read it; removeSource marks it
+  // Retiring, waits until no render that could have seen it Live is still
+  // running (renderSeq_ is odd inside a render), and only then frees it.
+  enum SlotState : int { Free, Live, Retiring };
+  struct Slot {
+    std::unique_ptr<AudioSource> source;
+    std::atomic<int> state{Free};
+  };
+  std::array<Slot, kMaxSources> slots_;
+  std::atomic<uint64_t> renderSeq_{0};
+  std::mutex slotMutex_;  // serialises adding and removing; render never takes it
   Control master_;
   std::array<Control, 3> lines_;
   std::atomic<int> peak_{0};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "audio/Mixer.h"
@@ -89,10 +91,41 @@ TEST(Mixer, InactiveSourcesKeepTheirPlaceAndFlushDropsEverything) {
   EXPECT_EQ(s->consumedFrames(), 60u);
 }
 
-TEST(Mixer, SlotsRunOutCleanly) {
+TEST(Mixer, SlotsRunOutCleanlyAndComeBack) {
   Mixer m;
-  for (int i = 0; i < Mixer::kMaxSources; ++i) EXPECT_NE(m.addSource(MixerLine::WaveOut, 16), nullptr);
-  EXPECT_EQ(m.addSource(MixerLine::WaveOut, 16), nullptr);
+  std::vector<AudioSource*> taken;
+  for (int i = 0; i < Mixer::kMaxSources; ++i) taken.push_back(m.addSource(MixerLine::WaveOut, 16));
+  for (AudioSource* s : taken) EXPECT_NE(s, nullptr);
+  QString error;
+  EXPECT_EQ(m.addSource(MixerLine::WaveOut, 16, &error), nullptr);
+  EXPECT_TRUE(error.contains("no free input")) << error.toStdString();
+  m.removeSource(taken[3]);
+  EXPECT_EQ(m.sourceCount(), Mixer::kMaxSources - 1);
+  EXPECT_NE(m.addSource(MixerLine::Midi, 16), nullptr);
+  m.removeSource(nullptr);  // nothing
+  EXPECT_EQ(m.sourceCount(), Mixer::kMaxSources);
+}
+
+// Sources come and go while the output's thread renders (an engine per
+// item played): a removed source is never read after removeSource returns.
+TEST(Mixer, SourcesComeAndGoWhileRendering) {
+  Mixer m;
+  std::atomic<bool> done{false};
+  std::thread output([&] {
+    std::vector<float> out(256 * 2);
+    while (!done.load()) m.render(out.data(), 256);
+  });
+  const auto tone = block(128, 0.5f, 0.5f);
+  for (int i = 0; i < 2000; ++i) {
+    AudioSource* s = m.addSource(i % 2 ? MixerLine::WaveOut : MixerLine::CdAudio, 512);
+    ASSERT_NE(s, nullptr);
+    s->setActive(true);
+    s->ring().write(tone.data(), 128);
+    m.removeSource(s);
+  }
+  done = true;
+  output.join();
+  EXPECT_EQ(m.sourceCount(), 0);
 }
 
 }  // namespace

@@ -223,3 +223,32 @@ TEST(TXaudioPlayer, EqualizerLevelsAreAudible) {
 }
 
 }  // namespace
+
+namespace {
+
+// Players come and go (a window per test, a player per window): each gives
+// its mixer input back, and one that finds none refuses to play instead of
+// decoding into nothing.
+TEST(TXaudioPlayer, GivesItsMixerInputBackAndRefusesWithoutOne) {
+  QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+  (void)app;
+  Mixer mixer;
+  for (int i = 0; i < 3 * Mixer::kMaxSources; ++i) TXaudioPlayer player(mixer);
+  EXPECT_EQ(mixer.sourceCount(), 0);
+
+  std::vector<AudioSource*> taken;
+  for (int i = 0; i < Mixer::kMaxSources; ++i) taken.push_back(mixer.addSource(MixerLine::Midi, 16));
+  TXaudioPlayer starved(mixer);
+  QList<int> nacks;
+  QObject::connect(&starved, &TXaudioPlayer::NotifyNack, [&](int c) { nacks << c; });
+  starved.InputOpen("/no/matter.mp3");
+  starved.Play();
+  testmedia::waitFor([&] {
+    QCoreApplication::processEvents();
+    return nacks.size() == 2;
+  }, 5000);
+  EXPECT_EQ(nacks, QList<int>({XaudioCommand::InputOpen, XaudioCommand::Play}));
+  for (AudioSource* s : taken) mixer.removeSource(s);
+}
+
+}  // namespace

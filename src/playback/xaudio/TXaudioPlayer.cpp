@@ -1,25 +1,40 @@
 #include "playback/xaudio/TXaudioPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "audio/Mixer.h"
 #include "playback/xaudio/XaudioDecoder.h"
 
-TXaudioPlayer::TXaudioPlayer(Mixer& mixer, QObject* parent) : QObject(parent) {
+TXaudioPlayer::TXaudioPlayer(Mixer& mixer, QObject* parent) : QObject(parent), mixer_(mixer) {
   // About three quarters of a second of buffer: enough to ride out a busy
   // UI or disk, short enough that Stop and seeks feel immediate.
-  AudioSource* source = mixer.addSource(MixerLine::WaveOut, Mixer::kRate * 3 / 4);
-  decoder_ = std::make_unique<XaudioDecoder>(this, source);
+  QString error;
+  source_ = mixer.addSource(MixerLine::WaveOut, Mixer::kRate * 3 / 4, &error);
+  if (!source_) {
+    std::fprintf(stderr, "korvo: the MPEG player cannot play: %s\n", qPrintable(error));
+    return;
+  }
+  decoder_ = std::make_unique<XaudioDecoder>(this, source_);
 }
 
-TXaudioPlayer::~TXaudioPlayer() { decoder_.reset(); }
+TXaudioPlayer::~TXaudioPlayer() {
+  decoder_.reset();  // joins the decoder thread, the source's producer
+  mixer_.removeSource(source_);
+}
 
 double TXaudioPlayer::bandGainDb(int level) { return std::clamp(level, -40, 40) * 0.3; }
 
 void TXaudioPlayer::send(int command, bool newGeneration, const QString& text, unsigned a, unsigned b,
                          const std::optional<CodecEqualizer>& eq) {
-  if (!decoder_) return;
   if (newGeneration) ++generation_;
+  if (!decoder_) {
+    // No mixer input: every attempt to play is refused as it would be for
+    // an input that cannot be opened.
+    if (command == XaudioCommand::InputOpen || command == XaudioCommand::Play)
+      post(Notification{Notification::Nack, generation_, command, 0, 0, 0, QString()});
+    return;
+  }
   decoder_->post(XaudioDecoder::Command{command, generation_, text, a, b, eq});
 }
 

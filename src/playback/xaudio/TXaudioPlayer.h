@@ -6,6 +6,7 @@
 #include "platform/UiInbox.h"
 #include "playback/xaudio/XaudioCommands.h"
 
+class AudioSource;
 class Mixer;
 class XaudioDecoder;
 
@@ -72,6 +73,8 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
   void send(int command, bool newGeneration, const QString& text = QString(), unsigned a = 0, unsigned b = 0,
             const std::optional<CodecEqualizer>& eq = std::nullopt);
 
+  Mixer& mixer_;
+  AudioSource* source_ = nullptr;
   uint64_t generation_ = 0;
   UiInbox<Notification> inbox_{[this](Notification& n) { deliver(n); }};
   std::unique_ptr<XaudioDecoder> decoder_;
