@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "playlist/TURLEntryForm.h"
 
@@ -15,6 +16,9 @@ QStringList DesktopDialogs::ask(Ask kind, QWidget* parent, const QString& folder
     case Ask::Save:
       return one(QFileDialog::getSaveFileName(parent, QString(), folder, filter, nullptr,
                                               QFileDialog::DontConfirmOverwrite));
+    case Ask::Warning:
+      QMessageBox::warning(parent, QStringLiteral("Korvo Multimedia Player"), folder);
+      return {};
     case Ask::Url: {
       TURLEntryForm form(parent);
       QString typed;

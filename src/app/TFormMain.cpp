@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <cstdio>
 
 #include "app/DesktopDialogs.h"
+#include "app/HandOffQueue.h"
 #include "app/MainMenu.h"
 #include "app/TagFields.h"
 #include "audio/AudioSystem.h"
@@ -20,7 +22,6 @@
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
-#include "platform/SingleInstance.h"
 #include "playback/PlaybackController.h"
 #include "playback/SongPosition.h"
 #include "playback/xaudio/TXaudioPlayer.h"
@@ -90,6 +91,12 @@ void TFormMain::FormCreate() {
   skin_->setArtist(iArtist_);
   switcher_ = new ViewModeSwitcher(viewState_, this);
   menu_ = new MainMenu(this, *controller_, *switcher_);
+  handOff_ = new HandOffQueue(programDir_, *adder_, this);
+  connect(handOff_, &HandOffQueue::bringToFront, this, [this] {
+    show();
+    raise();
+    activateWindow();
+  });
 
   wireDecoder();
   wireControls();
@@ -327,7 +334,9 @@ void TFormMain::FormClose() {
   trackName_->stop();
   controller_->btnStopClick();
   xaudio_->Exit();
-  adder_->saveAtClose(*settings_, nullptr);
+  QStringList failures;
+  QString error;
+  if (!adder_->saveAtClose(*settings_, &error)) failures << error;
 
   if (const auto place = formPlaylist_->placeToKeep()) {
     stored_.PlaylistX = place->x();
@@ -345,18 +354,24 @@ void TFormMain::FormClose() {
   stored_.Fade = viewState_.fade;
   stored_.OpenDir = chooser_->OpenDir;
   stored_.SaveDir = formPlaylist_->SaveDir;
-  stored_.writeClose(*settings_);
+  if (!stored_.writeClose(*settings_)) failures << "Korvo.ini: " + settings_->lastError();
+  if (!failures.isEmpty()) reportCloseFailure(failures.join('\n'));
 }
 
-void TFormMain::WMHandOff() {
-  const QString file = SingleInstance::handOffFile(programDir_);
-  if (!QFileInfo::exists(file)) return;
-  if (!adder_->openHandedOver(IniFile(file).readString("FileToPlay", "Song", "song"))) return;
-  QFile::remove(file);
-  show();
-  raise();
-  activateWindow();
+void TFormMain::reportCloseFailure(const QString& why) {
+  const QString text = "Korvo could not keep everything for the next start:\n" + why;
+  std::fprintf(stderr, "korvo: %s\n", qPrintable(text));
+  // A close the user asked for waits for them to read it; one asked for by
+  // a signal (a logout, a kill) must not wait for anybody.
+  if (!closeFromSignal_) chooser_->warn(this, text);
 }
+
+void TFormMain::closeFromSignal() {
+  closeFromSignal_ = true;
+  close();
+}
+
+void TFormMain::WMHandOff(const QString& song) { handOff_->WMHandOff(song); }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();

@@ -12,6 +12,7 @@
 
 class Desktop;
 class FadeSpeedEdit;
+class HandOffQueue;
 class IniFile;
 class MainMenu;
 class PlaybackController;
@@ -62,10 +63,12 @@ class TFormMain : public QWidget {
   void FormShaperMouseMove(QMouseEvent* e);
   void FormShaperMouseUp(QMouseEvent* e);
 
-  // Message 1025: a later launch handed over "songtoplay.ini".
-  void WMHandOff();
+  // Message 1025: a later launch handed song over.
+  void WMHandOff(const QString& song);
   void btnOpenClick();
   void btnPlaylistClick();
+  // SIGTERM, SIGINT, SIGHUP: the normal close, with nothing that waits.
+  void closeFromSignal();
   void TimerAnalyzerTimer();
   MainView* view() { return view_.get(); }
 
@@ -86,6 +89,7 @@ class TFormMain : public QWidget {
   void refreshToggles();
   void paintToggle(QWidget* image, bool on);
   void showError(const QString& text);
+  void reportCloseFailure(const QString& why);
   void applySkinAgain(bool rememberPosition);
   QPoint startPosition(const QString& skinName) const;
 
@@ -99,6 +103,7 @@ class TFormMain : public QWidget {
   bool restoringFromTray_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;
+  bool closeFromSignal_ = false;
 
   MainControls c_;
   PlaylistModel* playlist_ = nullptr;
@@ -113,6 +118,7 @@ class TFormMain : public QWidget {
   TagFields* tagFields_ = nullptr;
   FadeSpeedEdit* fadeSpeed_ = nullptr;
   MainMenu* menu_ = nullptr;
+  HandOffQueue* handOff_ = nullptr;
   TFormPlaylist* formPlaylist_ = nullptr;
   TFormSkins* formSkins_ = nullptr;
   QWidget* formArtist_ = nullptr;

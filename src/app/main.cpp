@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/TFormMain.h"
@@ -43,23 +44,27 @@ int main(int argc, char** argv) {
   if (!instance.acquire()) {
     if (arg.isEmpty()) return 0;
     QCoreApplication app(argc, argv);
-    SingleInstance::handOff(dir, arg, kHandOffTimeoutMs);
-    return 0;
+    if (SingleInstance::handOff(dir, arg, kHandOffTimeoutMs)) return 0;
+    std::fprintf(stderr, "korvo: the running player did not take %s\n", argv[1]);
+    return 1;
   }
 
   preferX11();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvo Multimedia Player"));
+  // Later launches may come while the windows are being built: they are
+  // taken at once and handled when the window is up.
+  instance.listen();
   SignalCloser closer;
   AudioSystem::instance();
 
   auto* main = new TFormMain(dir, arg);
   main->setAttribute(Qt::WA_DeleteOnClose);
-  instance.listen();
   QObject::connect(&instance, &SingleInstance::handOffReceived, main, &TFormMain::WMHandOff);
-  QObject::connect(&closer, &SignalCloser::closeRequested, main, &QWidget::close);
+  QObject::connect(&closer, &SignalCloser::closeRequested, main, &TFormMain::closeFromSignal);
 
   main->show();
+  instance.deliver();
   const int rc = app.exec();
   AudioSystem::shutdown();
   return rc;

@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -162,8 +162,6 @@ bool IniFile::deleteKey(const QString& section, const QString& key) {
 }
 
 bool IniFile::save() const {
-  QSaveFile f(path_);
-  if (!f.open(QIODevice::WriteOnly)) return false;
   QByteArray all;
   qsizetype total = 0;
   for (const auto& l : lines_) total += l.size() + 1;
@@ -172,9 +170,5 @@ bool IniFile::save() const {
     all += l;
     all += '\n';
   }
-  if (f.write(all) != all.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return AtomicFile::write(path_, all, &lastError_);
 }

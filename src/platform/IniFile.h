@@ -9,8 +9,8 @@
 // and keys match without regard to case, blanks around names and values are
 // ignored, the first of doubled sections or keys wins, a missing or
 // unreadable file reads as all defaults, and every write reaches the disk at
-// once. Writes replace the file atomically (temporary file, then rename), so
-// a crash never leaves half a settings file behind.
+// once. Writes replace the file atomically (AtomicFile), so a crash or a
+// full disk never leaves half a settings file, or an empty one, behind.
 //
 // Lines the reader cannot make sense of (garbage, bytes that are not UTF-8)
 // are kept verbatim: writing one key never damages the rest of the file.
@@ -38,6 +38,8 @@ class IniFile {
   bool writeInteger(const QString& section, const QString& key, int value);
   bool writeBool(const QString& section, const QString& key, bool value);
   bool deleteKey(const QString& section, const QString& key);
+  // Why the last write failed.
+  const QString& lastError() const { return lastError_; }
 
   // Files larger than this are not believed to be INI files: they read as
   // empty and are replaced whole by the next write.
@@ -53,4 +55,5 @@ class IniFile {
 
   QString path_;
   std::vector<QByteArray> lines_;
+  mutable QString lastError_;
 };

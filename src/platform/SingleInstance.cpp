@@ -7,13 +7,19 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
+#include <QThread>
+#include <cstring>
 
 #include "platform/IniFile.h"
 
 namespace {
-constexpr char kMessage[] = "1025\n";
+constexpr char kBareMessage[] = "1025\n";
+constexpr char kMessage[] = "1025 ";
 constexpr char kAnswer[] = "ok\n";
+// A path of PATH_MAX bytes, every one percent-encoded.
+constexpr qint64 kMaxLine = 3 * 4096 + 16;
 }  // namespace
 
 SingleInstance::SingleInstance(QString programDir, QObject* parent)
@@ -55,21 +61,41 @@ bool SingleInstance::listen() {
   return true;
 }
 
+void SingleInstance::received(const QString& song) {
+  if (delivering_)
+    emit handOffReceived(song);
+  else
+    waiting_ << song;
+}
+
+void SingleInstance::deliver() {
+  delivering_ = true;
+  while (!waiting_.isEmpty()) emit handOffReceived(waiting_.takeFirst());
+}
+
 void SingleInstance::onConnection() {
   while (QLocalSocket* s = server_->nextPendingConnection()) {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QLocalSocket::readyRead, this, [this, s] {
       // Anything but the one message is not a hand-off; drop the peer.
       if (!s->canReadLine()) {
-        if (s->bytesAvailable() > 64) s->abort();
+        if (s->bytesAvailable() > kMaxLine) s->abort();
         return;
       }
-      const QByteArray line = s->readLine(64);
-      if (line == kMessage) {
-        emit handOffReceived();
-        s->write(kAnswer);
-        s->flush();
+      const QByteArray line = s->readLine(kMaxLine + 1);
+      QString song;
+      if (line == kBareMessage) {
+        // An older launch: the path is only in the shared file.
+        song = IniFile(handOffFile(dir_)).readString("FileToPlay", "Song", "song");
+      } else if (line.startsWith(kMessage) && line.endsWith('\n')) {
+        song = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1)));
+      } else {
+        s->abort();
+        return;
       }
+      received(song);
+      s->write(kAnswer);
+      s->flush();
       s->disconnectFromServer();
     });
   }
@@ -82,14 +108,24 @@ bool SingleInstance::handOff(const QString& programDir, const QString& song, int
     IniFile ini(handOffFile(programDir));
     ini.writeString("FileToPlay", "Song", song);
   }
-  QLocalSocket s;
-  s.connectToServer(serverName(programDir));
-  if (!s.waitForConnected(timeoutMs)) return false;
-  s.write(kMessage);
   const auto left = [&] { return std::max<int>(1, timeoutMs - int(clock.elapsed())); };
-  if (!s.waitForBytesWritten(left())) return false;
-  while (!s.canReadLine()) {
-    if (clock.elapsed() >= timeoutMs || !s.waitForReadyRead(left())) return false;
+  const QByteArray message = kMessage + QFile::encodeName(song).toPercentEncoding() + "\n";
+  // The running instance may still be starting, or busy with many launches
+  // at once: try again until the time is up.
+  while (clock.elapsed() < timeoutMs) {
+    QLocalSocket s;
+    s.connectToServer(serverName(programDir));
+    if (!s.waitForConnected(left())) {
+      QThread::msleep(20);
+      continue;
+    }
+    // Once the message may have arrived it is never sent again: a path
+    // must not arrive twice.
+    s.write(message);
+    if (!s.waitForBytesWritten(left())) return false;
+    while (!s.canReadLine() && clock.elapsed() < timeoutMs && s.waitForReadyRead(left())) {
+    }
+    return s.canReadLine() && s.readLine(16) == kAnswer;
   }
-  return s.readLine(16) == kAnswer;
+  return false;
 }

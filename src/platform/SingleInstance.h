@@ -7,10 +7,13 @@ class QLocalServer;
 
 // One running player per program directory. The first instance holds an
 // exclusive lock on a file there for its whole life (the system releases it
-// when the process dies, however it dies) and listens on a local socket
-// that only this user can reach. A later launch writes its argument into
-// "songtoplay.ini" and sends "1025" over the socket; the running instance
-// handles the hand-off and answers, and the later launch exits.
+// when the process dies, however it dies) and listens, from its first
+// moments, on a local socket that only this user can reach. A later launch
+// writes its argument into "songtoplay.ini" (as older launches expect) and
+// sends "1025 " with the path itself, percent-encoded, on one line, so
+// launches made at the same moment never depend on the one shared file.
+// The running instance answers "ok" once it holds the path; what arrives
+// before its window is ready waits, in order, until deliver() is called.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -21,23 +24,30 @@ class SingleInstance : public QObject {
   bool acquire();
   // Starts listening for hand-offs; call after acquire() succeeded.
   bool listen();
+  // From now on each path is delivered as it arrives; those that waited are
+  // delivered first, in arrival order.
+  void deliver();
 
-  // The second launch's side: writes song into the hand-off file and waits,
-  // at most timeoutMs in all, for the running instance to answer. Returns
-  // whether it answered. Needs no event loop.
+  // The second launch's side: writes song into the hand-off file, sends it
+  // and waits for the running instance to take it, trying again while that
+  // instance is still starting (it holds the lock before it listens), at
+  // most timeoutMs in all. Returns whether it was taken. Needs no event loop.
   static bool handOff(const QString& programDir, const QString& song, int timeoutMs);
 
   static QString serverName(const QString& programDir);
   static QString handOffFile(const QString& programDir);
 
  signals:
-  // Message 1025 arrived; handlers run before the sender gets its answer.
-  void handOffReceived();
+  // A later launch handed song over (the path as it was given).
+  void handOffReceived(const QString& song);
 
  private:
   void onConnection();
+  void received(const QString& song);
 
   QString dir_;
+  bool delivering_ = false;
+  QStringList waiting_;
   int lockFd_ = -1;
   QLocalServer* server_ = nullptr;
 };

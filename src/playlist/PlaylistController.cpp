@@ -159,6 +159,10 @@ bool PlaylistController::openHandedOver(const QString& song) {
   return true;
 }
 
+void PlaylistController::appendHandedOver(const QString& path) {
+  if (appendUnique(path, EngineRegistry::displayName(path))) emit PlayListChange();
+}
+
 void PlaylistController::PlaylistClick() {
   const int i = playlist_.selectedIndex();
   if (i < 0) return;
@@ -187,9 +191,19 @@ void PlaylistController::All1Click() {
 }
 
 bool PlaylistController::saveAtClose(IniFile& settings, QString* error) const {
-  if (playlistFile_ != QLatin1String(kDefaultList)) return settings.writeString("Properties", "m3u", playlistFile_);
-  const bool saved = savePlaylist(defaultListPath(), error);
-  return settings.writeString("Properties", "m3u", kDefaultList) && saved;
+  if (playlistFile_ != QLatin1String(kDefaultList)) {
+    if (settings.writeString("Properties", "m3u", playlistFile_)) return true;
+    if (error) *error = "Korvo.ini: " + settings.lastError();
+    return false;
+  }
+  QString why;
+  const bool saved = savePlaylist(defaultListPath(), &why);
+  if (!saved && error) *error = defaultListPath() + ": " + why;
+  if (!settings.writeString("Properties", "m3u", kDefaultList)) {
+    if (error && saved) *error = "Korvo.ini: " + settings.lastError();
+    return false;
+  }
+  return saved;
 }
 
 bool PlaylistController::savePlaylist(const QString& fileName, QString* error) const {

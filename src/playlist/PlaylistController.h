@@ -37,6 +37,8 @@ class PlaylistController : public QObject {
   // A later launch's file: a playlist is loaded and played (the hand-off
   // file stays); anything else plays at once. True when it played.
   bool openHandedOver(const QString& song);
+  // One of a burst of handed-over files: joins the list's end.
+  void appendHandedOver(const QString& path);
 
   void PlaylistClick();      // the user moved the visible selection
   void PlayListDblClick();   // play the selected item

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <map>
 
+#include "platform/AtomicFile.h"
 #include "playback/EngineRegistry.h"
 
 namespace {
@@ -108,17 +108,7 @@ QByteArray format(const QStringList& entries, bool pls) {
 
 bool write(const QString& fileName, const QStringList& entries, QString* error) {
   const bool pls = fileName.endsWith(QLatin1String(".pls"), Qt::CaseInsensitive);
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  const QByteArray data = format(entries, pls);
-  if (f.write(data) != data.size() || !f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  return AtomicFile::write(fileName, format(entries, pls), error);
 }
 
 }  // namespace PlaylistFile

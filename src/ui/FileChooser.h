@@ -27,9 +27,13 @@ class FileChooser {
   // "Enter Location": the text as typed when Ok was pressed (it may be
   // empty), nullopt for Cancel.
   std::optional<QString> chooseUrl(QWidget* parent);
+  // A warning the user must read before the program goes on (a failed
+  // save at close); waits for Ok.
+  void warn(QWidget* parent, const QString& text) { ask(Ask::Warning, parent, text, {}); }
 
  protected:
-  enum class Ask { OpenMany, OpenOne, Directory, Save, Url };
+  // Warning: folder carries the message.
+  enum class Ask { OpenMany, OpenOne, Directory, Save, Url, Warning };
   // One dialog: what it returned, an empty list for Cancel. The desktop's
   // dialogs in the player; tests answer for the user.
   virtual QStringList ask(Ask kind, QWidget* parent, const QString& folder, const QString& filter) = 0;

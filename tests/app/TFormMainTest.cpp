@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/HandOffQueue.h"
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
 #include "controls/TClearButton.h"
 #include "controls/TSlider.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 #include "skin/TFormSkins.h"
@@ -119,21 +122,41 @@ TEST(TFormMain, HandOffPlaysMediaAndLoadsPlaylists) {
   w.show();
   const QString handOff = SingleInstance::handOffFile(h.path);
 
-  w.WMHandOff();  // no hand-off file: nothing happens
-  EXPECT_FALSE(h.ini().valueExists("Properties", "LastStream"));
-
   IniFile(handOff).writeString("FileToPlay", "Song", a);
-  w.WMHandOff();
+  w.WMHandOff(a);
   EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), a);
   EXPECT_FALSE(QFile::exists(handOff));
-  EXPECT_EQ(w.playlist().count(), 0);  // played, not added
+  EXPECT_EQ(w.playlist().count(), 0);  // a lone file is played, not added
 
+  QTest::qWait(HandOffQueue::kBurstMs + 100);
   ASSERT_TRUE(PlaylistFile::write(h.path + "l.m3u", {b}, nullptr));
   IniFile(handOff).writeString("FileToPlay", "Song", h.path + "l.m3u");
-  w.WMHandOff();
+  w.WMHandOff(h.path + "l.m3u");
   EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
   EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), b);
   EXPECT_TRUE(QFile::exists(handOff));  // a playlist hand-off leaves the file
+  w.close();
+}
+
+// Many files opened at once (one launch each): the first plays, and every
+// one of them joins the list in the order they came.
+TEST(TFormMain, ABurstOfHandOffsFillsThePlaylist) {
+  app();
+  Home h;
+  const QString x = h.file("x.mp3");
+  TFormMain w(h.path, QString());
+  w.show();
+  w.playlistController().AddMediaOpenDialog({x}, false);
+  QStringList files;
+  for (int i = 0; i < 5; ++i) files << h.file(QString("burst%1.mp3").arg(i));
+  for (const QString& f : files) w.WMHandOff(f);
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({x}) + files);
+  EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), files[0]);  // the first plays
+  QTest::qWait(HandOffQueue::kBurstMs + 100);
+  const QString later = h.file("later.mp3");
+  w.WMHandOff(later);  // after the burst: a lone hand-off again
+  EXPECT_EQ(w.playlist().count(), 6);
+  EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), later);
   w.close();
 }
 
@@ -236,6 +259,43 @@ TEST(TFormMain, EveryDialogCanBeCancelled) {
   emit list.controls().btnSave->OnClick(list.controls().btnSave);
   EXPECT_TRUE(QFile::exists(h.path + "saved.pls"));
   w.close();
+}
+
+}  // namespace
+
+namespace {
+
+ssize_t diskFull(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// Closing on a full disk: the default list and the settings keep their old
+// bytes, and the user is told, by a message and on standard error.
+TEST(TFormMain, AFailedSaveAtCloseIsReportedAndLosesNothing) {
+  app();
+  Home h;
+  QStringList many;
+  for (int i = 0; i < 1000; ++i) many << h.path + QString("%1.mp3").arg(i);
+  ASSERT_TRUE(PlaylistFile::write(h.path + "korvopl.m3u", many, nullptr));
+  h.ini().writeString("Properties", "m3u", "korvopl.m3u");
+  const QByteArray list = testmedia::readFile(h.path + "korvopl.m3u");
+  auto owned = std::make_unique<ScriptedChooser>();
+  ScriptedChooser& chooser = *owned;
+  {
+    TFormMain w(h.path, QString(), std::move(owned));
+    w.show();
+    w.playlistController().AddMediaOpenDialog({h.file("new.mp3")}, false);
+    const QByteArray ini = testmedia::readFile(h.path + "Korvo.ini");
+    AtomicFile::setWriterForTests(diskFull);
+    w.close();
+    AtomicFile::setWriterForTests(nullptr);
+    EXPECT_EQ(testmedia::readFile(h.path + "Korvo.ini"), ini);
+    ASSERT_EQ(chooser.asked.size(), 1);
+    EXPECT_TRUE(chooser.asked[0].startsWith("Warning Korvo could not keep everything")) << chooser.asked[0].toStdString();
+    EXPECT_TRUE(chooser.asked[0].contains("korvopl.m3u"));
+  }
+  EXPECT_EQ(testmedia::readFile(h.path + "korvopl.m3u"), list);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -135,8 +136,49 @@ TEST(Player, ASecondLaunchHandsItsFileToTheFirst) {
   auto third = s.start({a});
   EXPECT_TRUE(third->waitForFinished(8000));
   EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_NE(third->exitCode(), 0);  // and says its file was not taken
   ::kill(pid_t(first->processId()), SIGCONT);
   EXPECT_EQ(terminate(*first), 0);
+}
+
+// A file manager opening twenty files starts twenty launches at once, here
+// while the first instance is still starting: none is lost, the first of
+// them plays and all twenty are in the playlist.
+TEST(Player, TwentyLaunchesAtOnceLoseNothing) {
+  Session s;
+  QStringList files;
+  for (int i = 0; i < 20; ++i) {
+    files << s.dir.filePath(QString("f%1.mp3").arg(i, 2, 10, QChar('0')));
+    if (!testmedia::makeMp3(files.last(), 1.2)) GTEST_SKIP() << "sox and lame are needed";
+  }
+  QDir().mkpath(s.home);
+  IniFile(s.home + "/Korvo.ini").writeString("Properties", "m3u", "korvopl.m3u");
+  auto first = s.start({});
+  // As soon as it holds the instance lock (long before its window is up):
+  // a launch before that would itself become the first instance.
+  const QByteArray lock = QFile::encodeName(s.home + "/KorvoCopyMutex.lock");
+  // (Read from /proc/locks: trying the lock ourselves could take it from it.)
+  ASSERT_TRUE(waitFor([&] {
+    struct stat st {};
+    if (::stat(lock.constData(), &st) != 0) return false;
+    const QString inode = ":" + QString::number(st.st_ino);
+    for (const QString& line : QString::fromLatin1(testmedia::readFile("/proc/locks")).split('\n')) {
+      const QStringList f = line.simplified().split(' ');
+      if (f.size() > 5 && f[1] == "FLOCK" && f[5].endsWith(inode)) return true;
+    }
+    return false;
+  }, 10000));
+  std::vector<std::unique_ptr<QProcess>> launches;
+  for (const QString& f : files) launches.push_back(s.start({f}));
+  for (auto& l : launches) {
+    ASSERT_TRUE(l->waitForFinished(10000));
+    EXPECT_EQ(l->exitCode(), 0);
+  }
+  EXPECT_TRUE(waitFor([&] { return files.contains(s.setting("LastStream")); }, 5000));
+  EXPECT_EQ(terminate(*first), 0);
+  QStringList saved = QString::fromUtf8(testmedia::readFile(s.home + "/korvopl.m3u")).split("\r\n", Qt::SkipEmptyParts);
+  saved.sort();
+  EXPECT_EQ(saved, files);
 }
 
 TEST(Player, APlaylistArgumentPlaysEveryItemInOrderAndWraps) {

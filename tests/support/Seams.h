@@ -24,7 +24,7 @@ class ScriptedChooser : public FileChooser {
 
  protected:
   QStringList ask(Ask kind, QWidget*, const QString& folder, const QString&) override {
-    static const char* names[] = {"OpenMany", "OpenOne", "Directory", "Save", "Url"};
+    static const char* names[] = {"OpenMany", "OpenOne", "Directory", "Save", "Url", "Warning"};
     asked << QString("%1 %2").arg(names[int(kind)], folder);
     return answers.isEmpty() ? QStringList() : answers.takeFirst();
   }

@@ -1,0 +1,30 @@
+#include "app/HandOffQueue.h"
+
+#include <QFile>
+
+#include "platform/SingleInstance.h"
+#include "playback/EngineRegistry.h"
+#include "playlist/PlaylistController.h"
+
+HandOffQueue::HandOffQueue(QString programDir, PlaylistController& playlist, QObject* parent)
+    : QObject(parent), handOffFile_(SingleInstance::handOffFile(programDir)), playlist_(playlist) {
+  burst_.setSingleShot(true);
+  burst_.setInterval(kBurstMs);
+}
+
+void HandOffQueue::WMHandOff(const QString& song) {
+  const bool playlistFile = EngineRegistry::hasPlaylistExtension(song);
+  if (burst_.isActive() && !playlistFile) {
+    if (!firstJoined_ && !EngineRegistry::hasPlaylistExtension(first_)) playlist_.appendHandedOver(first_);
+    firstJoined_ = true;
+    playlist_.appendHandedOver(song);
+    burst_.start();
+    return;
+  }
+  first_ = song;
+  firstJoined_ = false;
+  burst_.start();
+  if (!playlist_.openHandedOver(song)) return;
+  QFile::remove(handOffFile_);
+  emit bringToFront();
+}

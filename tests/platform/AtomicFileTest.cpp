@@ -1,0 +1,95 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "playlist/PlaylistFile.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+// Writes the first 100 bytes of each call, then says the disk is full.
+ssize_t fullAfter100(int fd, const void* data, size_t size) {
+  static thread_local size_t written = 0;
+  if (written >= 100) {
+    written = 0;
+    errno = ENOSPC;
+    return -1;
+  }
+  const size_t n = std::min(size, 100 - written);
+  written += n;
+  return ::write(fd, data, n);
+}
+
+struct Injected {
+  Injected() { AtomicFile::setWriterForTests(fullAfter100); }
+  ~Injected() { AtomicFile::setWriterForTests(nullptr); }
+};
+
+QByteArray big(int n) { return QByteArray(n, 'x'); }
+
+TEST(AtomicFile, ReplacesWholeAndKeepsThePermissions) {
+  QTemporaryDir dir;
+  const QString p = dir.filePath("a.txt");
+  QString error;
+  ASSERT_TRUE(AtomicFile::write(p, "one", &error)) << error.toStdString();
+  QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(AtomicFile::write(p, "two", &error));
+  EXPECT_EQ(testmedia::readFile(p), "two");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));  // no temporary left
+  EXPECT_FALSE(AtomicFile::write(dir.filePath("no/such/folder/a.txt"), "x", &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// A failed save returns false and the old bytes survive, for the raw
+// writer and for the settings file and playlists that use it.
+TEST(AtomicFile, AFullDiskKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("plain"), list = dir.filePath("korvopl.m3u"), ini = dir.filePath("Korvo.ini");
+  QStringList tenThousand;
+  for (int i = 0; i < 10000; ++i) tenThousand << QString("/music/%1.mp3").arg(i);
+  ASSERT_TRUE(AtomicFile::write(plain, "old"));
+  ASSERT_TRUE(PlaylistFile::write(list, tenThousand, nullptr));
+  IniFile settings(ini);
+  ASSERT_TRUE(settings.writeString("Properties", "Skin", "Blue"));
+  const QByteArray oldList = testmedia::readFile(list), oldIni = testmedia::readFile(ini);
+
+  Injected full;
+  QString error;
+  EXPECT_FALSE(AtomicFile::write(plain, big(5000), &error));
+  EXPECT_TRUE(error.contains("No space")) << error.toStdString();
+  EXPECT_FALSE(PlaylistFile::write(list, tenThousand + QStringList{"/music/new.mp3"}, &error));
+  EXPECT_FALSE(settings.writeString("Properties", "Comment", QString(500, 'c')));
+  EXPECT_FALSE(settings.lastError().isEmpty());
+  EXPECT_EQ(testmedia::readFile(plain), "old");
+  EXPECT_EQ(testmedia::readFile(list), oldList);
+  EXPECT_EQ(testmedia::readFile(ini), oldIni);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// The same on a real full file system: a tmpfs of 16 KiB (as root only).
+TEST(AtomicFile, ARealFullFileSystemKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  QTemporaryDir dir;
+  const QByteArray mnt = QFile::encodeName(dir.path());
+  if (::mount("tmpfs", mnt.constData(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "no tmpfs here";
+  const QString p = dir.filePath("korvopl.m3u");
+  ASSERT_TRUE(AtomicFile::write(p, big(6000)));
+  QString error;
+  EXPECT_FALSE(AtomicFile::write(p, big(12000), &error));
+  EXPECT_EQ(testmedia::readFile(p), big(6000));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"korvopl.m3u"}));
+  ::umount(mnt.constData());
+}
+
+}  // namespace
