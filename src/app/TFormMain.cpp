@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -252,17 +251,6 @@ void TFormMain::showEvent(QShowEvent* e) {
   }
 }
 
-QPoint TFormMain::startPosition(const QString& skinName) const {
-  // The default place centres the window: take the size the skin will give
-  // it, since it has no size of its own before.
-  QSize face = size();
-  const QSize s = QImageReader(skin_->skinDirFor(skinName) + ViewModes::row(viewState_.mode).display).size();
-  if (s.isValid()) face = s;
-  const QRect work = viewState_.workArea;
-  return {stored_.X.value_or((work.left() + work.width()) / 2 - face.width() / 2),
-          stored_.Y.value_or((work.top() + work.height()) / 2 - face.height() / 2)};
-}
-
 void TFormMain::FormShow() {
   xaudio_->Stop();
   xaudio_->OutputClose();
@@ -299,7 +287,7 @@ void TFormMain::FormShow() {
     skinName = usable;
     formSkins_->setSkinName(usable);
   }
-  move(startPosition(skinName));
+  move(skin_->startPlace(skinName, stored_.X, stored_.Y));
   // Kept even when the skin cannot be applied, so close never writes a
   // position the window never had.
   viewState_.NormalPosition = pos();
@@ -399,12 +387,7 @@ void TFormMain::FormShaperMouseDown(QMouseEvent* e) {
 }
 
 void TFormMain::FormShaperMouseMove(QMouseEvent* e) {
-  if (!switcher_->drag.Dragging) return;
-  QPoint w = pos();
-  ViewModeSwitcher::Playlist p = formPlaylist_->dragView();
-  switcher_->move(e->position().toPoint(), w, size(), p);
-  move(w);
-  formPlaylist_->follow(p, formPlaylist_->PlaylistDocked);
+  switcher_->dragWindow(*this, e->position().toPoint(), *formPlaylist_);
 }
 
 void TFormMain::FormShaperMouseUp(QMouseEvent*) { switcher_->release(pos()); }

@@ -91,7 +91,6 @@ class TFormMain : public QWidget {
   void showError(const QString& text);
   void reportCloseFailure(const QString& why);
   void applySkinAgain(bool rememberPosition);
-  QPoint startPosition(const QString& skinName) const;
 
   QString programDir_;
   QString firstArgument_;

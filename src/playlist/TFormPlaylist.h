@@ -19,7 +19,7 @@ class QMenu;
 // scroll slider, the Add/Delete/Load/Save/Close buttons, reordering by
 // dragging, dropped files, and a window drag whose edges stick to the work
 // area and to the main window (mainWindow: where it stands, for the drag).
-class TFormPlaylist : public QWidget {
+class TFormPlaylist : public QWidget, public ViewModeSwitcher::Dockable {
   Q_OBJECT
  public:
   TFormPlaylist(PlaylistModel& model, PlaylistController& adder, IniFile& settings, const Desktop& desktop,
@@ -34,8 +34,8 @@ class TFormPlaylist : public QWidget {
   void toggle();
   // The window as the main window's drag sees it, and where that drag
   // puts it (a docked window travels along).
-  ViewModeSwitcher::Playlist dragView() const { return {isVisible(), PlaylistDocked, pos(), size()}; }
-  void follow(const ViewModeSwitcher::Playlist& p, bool wasDocked);
+  ViewModeSwitcher::Playlist dragView() const override { return {isVisible(), PlaylistDocked, pos(), size()}; }
+  void follow(const ViewModeSwitcher::Playlist& p, bool wasDocked) override;
   // The place the close sequence stores: while shown, or once it has had one.
   std::optional<QPoint> placeToKeep() const;
   // Whole rows of the list's height.

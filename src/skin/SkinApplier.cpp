@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,6 +93,15 @@ QString SkinApplier::startupSkin(const QString& stored, const QStringList& other
   for (const QString& c : QStringList{QStringLiteral("Default")} + others)
     if (hasSkin(c)) return c;
   return QString();
+}
+
+QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const {
+  QSize face = c_.form->size();
+  const QSize s = QImageReader(skinDirFor(skin) + ViewModes::row(s_.mode).display).size();
+  if (s.isValid()) face = s;
+  const QRect work = s_.workArea;
+  return {x.value_or((work.left() + work.width()) / 2 - face.width() / 2),
+          y.value_or((work.top() + work.height()) / 2 - face.height() / 2)};
 }
 
 void SkinApplier::fadePhase(bool in) {

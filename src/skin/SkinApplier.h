@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "skin/SkinnedWindows.h"
 #include "ui/ViewState.h"
@@ -45,6 +46,9 @@ class SkinApplier : public QObject {
   // skin.ini; empty when there is none.
   QString startupSkin(const QString& stored, const QStringList& others) const;
   bool hasSkin(const QString& name) const;
+  // Where the window starts: the stored place, else centred in the work
+  // area by the size the skin will give it (it has none of its own yet).
+  QPoint startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const;
   // Tells the user (errorReported).
   void report(const QString& text) { emit errorReported(text); }
 

@@ -1,5 +1,8 @@
 #include "ui/ViewModeSwitcher.h"
 
+#include <QWidget>
+#include <cstdlib>
+
 void ViewModeSwitcher::panelSwitch(ViewMode panel) {
   if (s_.mode == panel) return;
   s_.FadeFromPanel = s_.mode != ViewMode::Small && !ViewModes::isCorner(s_.mode);
@@ -93,6 +96,16 @@ void ViewModeSwitcher::move(QPoint face, QPoint& w, QSize size, Playlist& p) {
     drag.MainAnchor = w;
     drag.PlaylistAnchor = p.pos;
   }
+}
+
+void ViewModeSwitcher::dragWindow(QWidget& window, QPoint face, Dockable& playlist) {
+  if (!drag.Dragging) return;
+  QPoint w = window.pos();
+  Playlist p = playlist.dragView();
+  const bool wasDocked = p.docked;
+  move(face, w, window.size(), p);
+  window.move(w);
+  playlist.follow(p, wasDocked);
 }
 
 void ViewModeSwitcher::release(QPoint windowPos) {

@@ -7,6 +7,8 @@
 
 #include "ui/ViewState.h"
 
+class QWidget;
+
 // The panel switches, the small and corner modes, dragging the main window
 // by its face (edges that snap to the work area, a playlist window that
 // docks under it and travels with it) and keeping a corner window in its
@@ -31,6 +33,13 @@ class ViewModeSwitcher : public QObject {
     QPoint pos;
     QSize size;
   };
+  // The playlist window, which a drag of the main window may carry.
+  class Dockable {
+   public:
+    virtual ~Dockable() = default;
+    virtual Playlist dragView() const = 0;
+    virtual void follow(const Playlist& moved, bool wasDocked) = 0;
+  };
   struct Drag {
     bool Dragging = false, MoveX = false, MoveY = false;
     QPoint GrabPoint, MainAnchor, PlaylistAnchor;
@@ -43,6 +52,9 @@ class ViewModeSwitcher : public QObject {
   // A move on the face: the window's and the playlist's new places.
   void move(QPoint face, QPoint& windowPos, QSize window, Playlist& playlist);
   void release(QPoint windowPos);
+  // A move on the face while dragging: moves window, and the playlist
+  // window when it is docked or docks.
+  void dragWindow(QWidget& window, QPoint face, Dockable& playlist);
 
   // Whether a corner window has left its corner (then the skin puts it back).
   bool outOfCorner(QPoint windowPos, QSize window) const;
