@@ -66,3 +66,22 @@ TEST(SourceLayers, TheCycleFinderFindsOne) {
 }
 
 }  // namespace
+
+#include <gtest/gtest-spi.h>
+
+#include "support/TestMedia.h"
+
+namespace {
+
+// CI always has ../shared: there a missing fixture fails the test instead
+// of letting it pass without having run.
+TEST(Fixtures, AMissingFixtureFailsUnderCI) {
+  const QByteArray was = qgetenv("CI");
+  qputenv("CI", "true");
+  EXPECT_NONFATAL_FAILURE(testmedia::fixture("no-such-fixture.mp3"), "fixture missing");
+  qunsetenv("CI");
+  EXPECT_TRUE(testmedia::fixture("no-such-fixture.mp3").isEmpty());
+  if (!was.isNull()) qputenv("CI", was);
+}
+
+}  // namespace

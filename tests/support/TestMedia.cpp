@@ -44,7 +44,11 @@ bool makeMp3(const QString& path, double seconds, int rate, int channels, const 
 
 QString fixture(const QString& name) {
   const QString p = QStringLiteral(KORVO_FIXTURES) + "/" + name;
-  return QFileInfo::exists(p) ? p : QString();
+  if (QFileInfo::exists(p)) return p;
+  // A developer's machine may lack ../shared; CI always has it, so there a
+  // missing fixture is a failure, never a quiet skip.
+  if (!qEnvironmentVariableIsEmpty("CI")) ADD_FAILURE() << "fixture missing: " << p.toStdString();
+  return QString();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

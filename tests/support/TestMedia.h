@@ -17,7 +17,9 @@ bool makeMp3(const QString& path, double seconds, int rate = 44100, int channels
              const QString& extraLameArgs = QString());
 bool run(const QString& program, const QStringList& args, int timeoutMs = 60000);
 bool haveTool(const QString& name);
-QString fixture(const QString& name);  // empty when ../shared is absent
+// The path of a file of ../shared/fixtures; empty when it is not there,
+// which fails the test when CI is set.
+QString fixture(const QString& name);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
