@@ -7,6 +7,7 @@
 
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
+#include "platform/FileNames.h"
 #include "platform/ProgramDir.h"
 #include "platform/SignalCloser.h"
 #include "platform/SingleInstance.h"
@@ -18,9 +19,9 @@ namespace {
 // absolute paths. URLs and names that do not exist stay as typed.
 QString firstArgument(int argc, char** argv) {
   if (argc < 2) return QString();
-  const QString a = QString::fromLocal8Bit(argv[1]);
-  if (a.isEmpty() || EngineRegistry::isStream(a) || QDir::isAbsolutePath(a) || !QFileInfo::exists(a)) return a;
-  return QFileInfo(a).absoluteFilePath();
+  const QString a = FileNames::decode(argv[1]);
+  if (a.isEmpty() || EngineRegistry::isStream(a) || a.startsWith('/') || !FileNames::exists(a)) return a;
+  return FileNames::absolute(a);
 }
 
 // Skinned windows need absolute positions and shapes, which Wayland does

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+
+#include "platform/FileNames.h"
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
@@ -39,7 +41,7 @@ struct Input {
   int fd = -1;
   struct stat st {};
   explicit Input(const QString& path) {
-    fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
@@ -68,7 +70,7 @@ uint32_t bigEndian(const unsigned char* b) {
 
 bool isFile(const QString& path) {
   struct stat st {};
-  return ::stat(path.toLocal8Bit().constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::stat(FileNames::encode(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -76,7 +78,7 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 // Opens a regular file for reading and writing; -1 with *error set
 // ("Cannot <what> of <path>: <why>") otherwise.
 int openForChange(const QString& path, const char* what, struct stat* st, QString* error) {
-  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(FileNames::encode(path).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = QStringLiteral("Cannot %1 of %2: %3").arg(what, path, errnoText());
     return -1;
@@ -93,7 +95,7 @@ int openForChange(const QString& path, const char* what, struct stat* st, QStrin
 // change, and puts the mode back however the change ends.
 class WritableFor {
  public:
-  explicit WritableFor(const QString& path) : path_(path.toLocal8Bit()) {
+  explicit WritableFor(const QString& path) : path_(FileNames::encode(path)) {
     struct stat st {};
     if (::stat(path_.constData(), &st) != 0) return;
     mode_ = st.st_mode & 07777;

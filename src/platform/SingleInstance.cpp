@@ -12,6 +12,7 @@
 #include <QThread>
 #include <cstring>
 
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -88,7 +89,7 @@ void SingleInstance::onConnection() {
         // An older launch: the path is only in the shared file.
         song = IniFile(handOffFile(dir_)).readString("FileToPlay", "Song", "song");
       } else if (line.startsWith(kMessage) && line.endsWith('\n')) {
-        song = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1)));
+        song = FileNames::decode(QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1)));
       } else {
         s->abort();
         return;
@@ -109,7 +110,7 @@ bool SingleInstance::handOff(const QString& programDir, const QString& song, int
     ini.writeString("FileToPlay", "Song", song);
   }
   const auto left = [&] { return std::max<int>(1, timeoutMs - int(clock.elapsed())); };
-  const QByteArray message = kMessage + QFile::encodeName(song).toPercentEncoding() + "\n";
+  const QByteArray message = kMessage + FileNames::encode(song).toPercentEncoding() + "\n";
   // The running instance may still be starting, or busy with many launches
   // at once: try again until the time is up.
   while (clock.elapsed() < timeoutMs) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "playback/PlayQueue.h"
 #include "playback/PlaybackEngine.h"
@@ -37,7 +38,7 @@ void PlaybackController::PlayPath(const QString& path) {
     emit playlistFileChosen(path);
     return;
   }
-  if (!EngineRegistry::isStream(path) && !QFileInfo::exists(path)) {
+  if (!EngineRegistry::isStream(path) && !FileNames::exists(path)) {
     view_.setApplicationTitle(missingFileText(path));
     view_.ShowTrackName(missingFileText(path));
     return;

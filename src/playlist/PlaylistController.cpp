@@ -7,6 +7,7 @@
 #include "playback/EngineRegistry.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerView.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -89,8 +90,7 @@ void PlaylistController::AddMediaOpenDialog(const QStringList& files, bool play)
 }
 
 void PlaylistController::AddMediaDirectory(const QString& folder, bool play) {
-  const QStringList names =
-      QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  const QStringList names = FileNames::filesIn(folder);
   playlistFile_ = kDefaultList;
   const QString prefix = folder.endsWith('/') ? folder : folder + '/';
   QStringList paths, shown;
@@ -127,7 +127,7 @@ void PlaylistController::AddMediaPlaylist(bool play) {
     for (const QString& e : r.entries)
       shown << (EngineRegistry::isStreamExactCase(e) ? e : EngineRegistry::fileNamePart(e));
     playlist_.appendAll(r.entries, shown);
-    if (!lastStream_.isEmpty() && QFileInfo(lastStream_).isFile()) {
+    if (FileNames::isFile(lastStream_)) {
       playback_.setCurrentPath(lastStream_);
       selectCurrent();
     } else if (!r.entries.isEmpty()) {

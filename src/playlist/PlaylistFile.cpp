@@ -7,16 +7,13 @@
 #include <map>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 #include "playback/EngineRegistry.h"
 
 namespace {
 
-QString decode(const QByteArray& line) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = utf8.decode(line);
-  if (utf8.hasError()) s = QString::fromLatin1(line);
-  return s;
-}
+// Entries are file names: their bytes come back unchanged when saved.
+QString decode(const QByteArray& line) { return FileNames::decode(line); }
 
 QString resolve(const QString& entry, const QString& baseDir) {
   if (entry.isEmpty() || baseDir.isEmpty() || EngineRegistry::isStream(entry) || entry.contains(QLatin1String("://")) ||
@@ -50,7 +47,10 @@ std::vector<QByteArray> splitLines(const QByteArray& all) {
 namespace PlaylistFile {
 
 QStringList parse(const QByteArray& bytes, const QString& baseDir) {
-  const std::vector<QByteArray> lines = splitLines(bytes);
+  // Lists written by other players on other systems often begin with a
+  // UTF-8 byte-order mark; it is no part of the first line.
+  const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+  const std::vector<QByteArray> lines = splitLines(bom ? bytes.mid(3) : bytes);
   QStringList out;
   size_t first = 0;
   while (first < lines.size() && lines[first].trimmed().isEmpty()) ++first;
@@ -94,13 +94,13 @@ QByteArray format(const QStringList& entries, bool pls) {
   if (pls) {
     out += "[playlist]\r\n";
     for (qsizetype i = 0; i < entries.size(); ++i)
-      out += "File" + QByteArray::number(i + 1) + '=' + entries[i].toUtf8() + "\r\n";
+      out += "File" + QByteArray::number(i + 1) + '=' + FileNames::encode(entries[i]) + "\r\n";
     out += "NumberOfEntries=" + QByteArray::number(entries.size()) + "\r\n";
     out += "Version=2\r\n";
     return out;
   }
   for (const QString& e : entries) {
-    out += e.toUtf8();
+    out += FileNames::encode(e);
     out += "\r\n";
   }
   return out;

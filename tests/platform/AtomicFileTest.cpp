@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,39 @@ TEST(AtomicFile, ARealFullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(testmedia::readFile(p), big(6000));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"korvopl.m3u"}));
   ::umount(mnt.constData());
+}
+
+}  // namespace
+
+#include "platform/FileNames.h"
+
+namespace {
+
+// Names that are not UTF-8 (from older systems, other disks) come back as
+// the very bytes they were, and name the file they named.
+TEST(FileNames, EveryByteSequenceRoundTrips) {
+  const QByteArray cases[] = {
+      "/plain/ascii.mp3",          "/m/\xc3\xa9t\xc3\xa9.mp3",  "/m/caf\xe9.mp3",   "/m/\xff\xfe\x80.mp3",
+      "/m/emoji\xf0\x9f\x8e\xb5.mp3", "/m/overlong\xc0\xaf.mp3", "/m/surrogate\xed\xa0\x80.mp3",
+      "/m/cut\xe2\x82",            "",
+  };
+  for (const QByteArray& c : cases) EXPECT_EQ(FileNames::encode(FileNames::decode(c)), c) << c.toHex().constData();
+  EXPECT_EQ(FileNames::decode("/m/\xc3\xa9.mp3"), QString::fromUtf8("/m/\xc3\xa9.mp3"));  // valid UTF-8 reads as text
+
+  QTemporaryDir dir;
+  const QByteArray odd = QFile::encodeName(dir.path()) + "/caf\xe9 \xff.mp3";
+  const int fd = ::open(odd.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const QStringList names = FileNames::filesIn(dir.path());
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(FileNames::isFile(dir.path() + "/" + names[0]));
+  EXPECT_EQ(FileNames::encode(dir.path() + "/" + names[0]), odd);
+  // Written into a playlist and read back, it still names the file.
+  const QString list = dir.filePath("l.m3u");
+  ASSERT_TRUE(PlaylistFile::write(list, {dir.path() + "/" + names[0]}, nullptr));
+  EXPECT_TRUE(testmedia::readFile(list).startsWith(odd));
+  EXPECT_TRUE(FileNames::exists(PlaylistFile::read(list).entries.value(0)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/FileNames.h"
 #include "playlist/PlaylistFile.h"
 #include "support/TestMedia.h"
 
@@ -23,7 +24,10 @@ TEST(PlaylistFile, ParsesPlainExtendedAndPlsLists) {
       {"PLS in N order, other keys ignored", "\n[playlist]\nFile2=/b\nTitle1=x\nFile1=/a\nFile10=/j\nNumberOfEntries=3\n",
        {"/a", "/b", "/j"}},
       {"PLS header in any case", "[Playlist]\r\nFile1=rel.mp3\r\n", {"/base/rel.mp3"}},
-      {"bytes that are not UTF-8 are kept as Latin-1", "/m/caf\xe9.mp3\n", {QString::fromLatin1("/m/caf\xe9.mp3")}},
+      {"bytes that are not UTF-8 are kept as they are", "/m/caf\xe9.mp3\n", {FileNames::decode("/m/caf\xe9.mp3")}},
+      {"a byte-order mark before a plain list", "\xEF\xBB\xBF/m/a.mp3\n", {"/m/a.mp3"}},
+      {"a byte-order mark before an extended M3U", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,A\n/m/a.mp3\n", {"/m/a.mp3"}},
+      {"a byte-order mark before a PLS", "\xEF\xBB\xBF[playlist]\nFile1=/m/a.mp3\nNumberOfEntries=1\n", {"/m/a.mp3"}},
       {"UTF-8 names", "/m/\xc3\xa9t\xc3\xa9.mp3\n", {QString::fromUtf8("/m/\xc3\xa9t\xc3\xa9.mp3")}},
       {"empty file", "", {}},
   };
@@ -70,7 +74,7 @@ TEST(PlaylistFile, LargeListWithOddBytesLoads) {
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.entries.size(), 100000);
   EXPECT_EQ(r.entries[99998], "/music/track99998.mp3");
-  EXPECT_EQ(r.entries[99999], QString::fromLatin1("/music/track99999\xff.mp3"));
+  EXPECT_EQ(FileNames::encode(r.entries[99999]), "/music/track99999\xff.mp3");
 }
 
 TEST(PlaylistFile, ForeignPlaylistsFromOtherPlayers) {

@@ -1,5 +1,7 @@
 #include "playback/xaudio/FileByteSource.h"
 
+#include "platform/FileNames.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,7 @@ FileByteSource::~FileByteSource() {
 }
 
 std::unique_ptr<FileByteSource> FileByteSource::open(const QString& path, QString* error) {
-  const QByteArray p = path.toLocal8Bit();
+  const QByteArray p = FileNames::encode(path);
   const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
