@@ -202,7 +202,17 @@ bool TMPEGAudio::DecodeHeader(uint32_t w) {
     Padding = (w >> 9) & 1;
     BitRate = Layer == 0 ? 0 : bitRateOf(Version, Layer, int((w >> 12) & 15));
     Duration = BitRate == 0 ? 0 : uint16_t(int32_t(int64_t(FileLength) * 8 / (int64_t(BitRate) * 1000)));
-    FrameLength = SampleRate < 1 ? 0 : uint16_t(int32_t(144000.0 * BitRate / SampleRate + (Padding ? 1 : 0)));
+    // Each layer and version has its own frame length (a Layer I slot is
+    // four bytes; MPEG-2 and 2.5 Layer III frames hold half the samples).
+    const int64_t pad = Padding ? 1 : 0;
+    if (SampleRate < 1)
+      FrameLength = 0;
+    else if (Layer == 1)
+      FrameLength = uint16_t((12000LL * BitRate / SampleRate + pad) * 4);
+    else if (Layer == 3 && Version != 1)
+      FrameLength = uint16_t(72000LL * BitRate / SampleRate + pad);
+    else
+      FrameLength = uint16_t(144000LL * BitRate / SampleRate + pad);
   }
   return IsValid();
 }
@@ -236,16 +246,32 @@ void TMPEGAudio::Analyze() {
   fileFacts();
   VolumeLabel = QStorageInfo(full).name().left(20);
 
-  // The frame search. Windows at offsets 0 … size-5 are decoded (the last
-  // one is formed but the end of the file stops the search first); only a
-  // window that starts with a sync byte can decode, so the others are
-  // skipped with memchr.
+  // An ID3v2 tag at the start (a cover picture may hold any bytes, false
+  // frame headers among them) is skipped whole.
   const int64_t size = in.st.st_size;
+  int64_t id3v2 = 0;
+  {
+    unsigned char h[10];
+    if (size >= 10 && in.readAt(h, 10, 0) && std::memcmp(h, "ID3", 3) == 0) {
+      id3v2 = 10 + (int64_t(h[6] & 0x7F) << 21 | int64_t(h[7] & 0x7F) << 14 | int64_t(h[8] & 0x7F) << 7 | (h[9] & 0x7F));
+      if (h[5] & 0x10) id3v2 += 10;  // a footer follows the tag
+    }
+  }
+  // A header counts when the header one frame after it confirms it; a
+  // header that is not confirmed was a false one, and the search goes on
+  // one byte after it. (On confirmation the fields hold the second header.)
+  const auto confirmed = [&](int64_t pos) {
+    const int64_t rest = int64_t(FileLength) - pos - FrameLength + 2 * ErrorProt;
+    unsigned char next[4];
+    return IsValid() && rest > 0 && in.readAt(next, 4, off_t(pos) + FrameLength) && DecodeHeader(bigEndian(next));
+  };
+  // Windows at offsets up to size-5 are decoded; only a window that starts
+  // with a sync byte can decode, so the others are skipped with memchr.
   const int64_t lastWindow = size - 5;
   constexpr int64_t kBlock = 1 << 16;
   std::vector<unsigned char> buf(size_t(kBlock) + 3);
   int64_t found = -1;
-  for (int64_t base = 0; base <= lastWindow && found < 0; base += kBlock) {
+  for (int64_t base = id3v2; base <= lastWindow && found < 0; base += kBlock) {
     const int64_t windows = std::min(kBlock, lastWindow - base + 1);
     if (!in.readAt(buf.data(), size_t(windows + 3), off_t(base))) break;
     const unsigned char* p = buf.data();
@@ -253,37 +279,34 @@ void TMPEGAudio::Analyze() {
     while (p < end) {
       p = static_cast<const unsigned char*>(std::memchr(p, 0xFF, size_t(end - p)));
       if (!p) break;
-      if ((p[1] & 0xE0) == 0xE0 && DecodeHeader(bigEndian(p))) {
-        found = base + (p - buf.data());
+      const int64_t pos = base + (p - buf.data());
+      if ((p[1] & 0xE0) == 0xE0 && DecodeHeader(bigEndian(p)) && confirmed(pos)) {
+        found = pos;
         break;
       }
       ++p;
     }
   }
-  HeaderPos = int32_t(found >= 0 ? found : std::max<int64_t>(0, size - 4));
-  if (found < 0) DecodeHeader(0);  // the search ended on a window that is no header
-
-  const int64_t rest = int64_t(FileLength) - HeaderPos - FrameLength + 2 * ErrorProt;
-  bool accepted = IsValid() && rest > 0;
-  if (accepted) {
-    unsigned char next[4];
-    accepted = in.readAt(next, 4, off_t(HeaderPos) + FrameLength) && DecodeHeader(bigEndian(next));
-  }
-  if (!accepted) {
-    const int32_t pos = HeaderPos;
+  if (found < 0) {
     ResetData();
     FileName = full.left(255);
     fileFacts();
-    HeaderPos = pos;
+    HeaderPos = int32_t(std::max<int64_t>(0, size - 4));
     return;
   }
+  HeaderPos = int32_t(found);
+  bool id3v1 = false;
   if (FileLength > 128) {
     QByteArray block(128, '\0');
-    if (in.readAt(block.data(), 128, off_t(size - 128)) && block.startsWith("TAG"))
+    id3v1 = in.readAt(block.data(), 128, off_t(size - 128)) && block.startsWith("TAG");
+    if (id3v1)
       readTag(block);
     else
       Title = fileNamePart(FileName).left(30);
   }
+  // The playing time counts the audio alone, without the tags.
+  const int64_t audio = std::max<int64_t>(0, int64_t(FileLength) - id3v2 - (id3v1 ? 128 : 0));
+  Duration = BitRate == 0 ? 0 : uint16_t(int32_t(audio * 8 / (int64_t(BitRate) * 1000)));
 }
 
 void TMPEGAudio::readTag(const QByteArray& b) {

@@ -46,9 +46,11 @@ TEST(TMPEGAudio, DecodesHeaderWords) {
       {0xFFFB9200, true, 1, 3, 44100, 128, 0, 1, 1, 418},
       {0xFFFAE0C4, true, 1, 3, 44100, 320, 3, 0, 0, 1044},   // CRC, mono, original
       {0xFFFDA440, true, 1, 2, 48000, 192, 1, 1, 0, 576},     // Layer II
-      {0xFFFF5000, true, 1, 1, 44100, 160, 0, 1, 0, 522},     // Layer I, the same formula
-      {0xFFF35000, true, 2, 3, 22050, 64, 0, 1, 0, 417},      // MPEG-2 Layer III, the player's own row
-      {0xFFE37000, true, 3, 3, 11025, 56, 0, 1, 0, 731},      // MPEG-2.5
+      {0xFFFF5000, true, 1, 1, 44100, 160, 0, 1, 0, 172},     // Layer I: (12000 · 160 ÷ 44100) × 4
+      {0xFFFF5200, true, 1, 1, 44100, 160, 0, 1, 1, 176},     // a Layer I pad is a four-byte slot
+      {0xFFF35000, true, 2, 3, 22050, 64, 0, 1, 0, 208},      // MPEG-2 Layer III: 72000 · 64 ÷ 22050
+      {0xFFE37000, true, 3, 3, 11025, 56, 0, 1, 0, 365},      // MPEG-2.5
+      {0xFFF5E400, true, 2, 2, 24000, 384, 0, 1, 0, 2304},    // MPEG-2 Layer II: the 144000 formula
       {0xFFFB0000, false, 1, 3, 44100, 0, 0, 1, 0, 0},        // free format
       {0xFFFBF000, false, 1, 3, 44100, 0, 0, 1, 0, 0},        // bit-rate index 15
       {0xFFFB9C00, false, 1, 3, 0, 128, 0, 1, 0, 0},          // sample-rate index 3
@@ -122,9 +124,12 @@ TEST(TMPEGAudio, FrameSearchAndConfirmation) {
       {"zeros.mp3", QByteArray(417, '\0') + three, true, 417, "zeros.mp3"},
       {"junk.mp3", QByteArray("\xff\x12\xff\xe0", 4) + QByteArray(99, '\x01') + three, true, 103, "junk.mp3"},
       // A header whose next frame is not where its length says.
-      {"lone.mp3", frame() + QByteArray(500, '\0'), false, 0, "[notag]"},
-      {"shifted.mp3", frame() + QByteArray(1, '\0') + frame() + tag("T", 0, 0), false, 0, "[notag]"},
-      {"short.mp3", frame(kHeader, 20), false, 0, "[notag]"},
+      // Then no header is confirmed: the search ends at the file's end.
+      {"lone.mp3", frame() + QByteArray(500, '\0'), false, 913, "[notag]"},
+      {"shifted.mp3", frame() + QByteArray(1, '\0') + frame() + tag("T", 0, 0), false, 959, "[notag]"},
+      {"short.mp3", frame(kHeader, 20), false, 16, "[notag]"},
+      // A false header that is not confirmed: the search goes on after it.
+      {"false first.mp3", frame(kHeader, 100) + three + tag("After", 0, 0), true, 100, "After"},
       {"nothing.mp3", QByteArray(5000, '\x11'), false, 4996, "[notag]"},
       // Accepted but no longer than a tag: the tag is never looked for.
       {"tiny.mp3", frame(0xFFFB1000, 104) + frame(0xFFFB1000, 24), true, 0, "[notag]"},
@@ -145,6 +150,59 @@ TEST(TMPEGAudio, FrameSearchAndConfirmation) {
   }
 }
 
+// An ID3v2 tag at the start: its picture may hold anything, false frame
+// headers too; the search starts after it. The playing time counts the
+// audio bytes alone.
+QByteArray id3v2(const QByteArray& body, bool footer) {
+  QByteArray h("ID3\x04\x00", 5);
+  h += char(footer ? 0x10 : 0);
+  const int n = int(body.size());
+  h += char((n >> 21) & 0x7F);
+  h += char((n >> 14) & 0x7F);
+  h += char((n >> 7) & 0x7F);
+  h += char(n & 0x7F);
+  return h + body + (footer ? QByteArray("3DI\x04\x00\x10", 6) + h.mid(6, 4) : QByteArray());
+}
+
+TEST(TMPEGAudio, AnId3v2TagIsSkippedAndTheTimeCountsAudioOnly) {
+  Files f;
+  // A picture of 300 kB made of header words, each confirmed by the next
+  // one 417 bytes on (as a real picture's bytes sometimes are).
+  QByteArray picture;
+  while (picture.size() < 300000) picture += frame();
+  QByteArray audio;
+  for (int i = 0; i < 200; ++i) audio += frame();  // 83 400 bytes: 5 s at 128 kbit/s
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int headerPos, duration;
+  } cases[] = {
+      {"v2.mp3", id3v2(picture, false) + audio + tag("Tagged", 1, 2), 10 + int(picture.size()), 5},
+      {"v2 footer.mp3", id3v2(picture, true) + audio, 20 + int(picture.size()), 5},
+      {"v1 only.mp3", audio + tag("Tagged", 1, 2), 0, 5},
+  };
+  for (const Case& c : cases) {
+    TMPEGAudio m;
+    m.SetFileName(f.make(c.name, c.bytes));
+    EXPECT_TRUE(m.IsValid()) << c.name;
+    EXPECT_EQ(m.HeaderPos, c.headerPos) << c.name;
+    EXPECT_EQ(m.Duration, c.duration) << c.name;  // counting the picture would say 23 s
+  }
+  // A tagged 22.05 kHz MPEG-2 file, made by lame: its tag is shown.
+  const QString mp3 = f.dir.filePath("lsf.mp3");
+  if (!testmedia::makeMp3(mp3, 4.0, 22050, 1)) GTEST_SKIP() << "sox and lame are needed";
+  QFile file(mp3);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write(tag("Low Rate", 3, 7));
+  file.close();
+  TMPEGAudio m;
+  m.SetFileName(mp3);
+  EXPECT_TRUE(m.IsValid());
+  EXPECT_EQ(m.Version, 2);
+  EXPECT_EQ(m.SampleRate, 22050);
+  EXPECT_EQ(m.Title, "Low Rate");
+}
+
 TEST(TMPEGAudio, FixturesFromOtherPrograms) {
   SKIP_WITHOUT_FIXTURE(id3, "id3v1.mp3");
   struct Case {
@@ -156,11 +214,14 @@ TEST(TMPEGAudio, FixturesFromOtherPrograms) {
       {"id3v1.mp3", true, 0, 1, 3},
       {"different_bitrates_modes.mp3", true, 45, 1, 3},
       {"mp1Layer2.mp1", true, 0, 1, 2},
-      {"mp2Layer2.mp2", false, 0, 0, 0},
-      {"mp1Layer1.mp1", false, 0, 0, 0},  // Layer I frames are shorter than the one length formula says
-      {"garbage_before_header.mp3", false, 0, 0, 0},  // the garbage opens with a header-like word
-      {"headerPatternIsNotHeader.mp3", false, 1100, 0, 0},
-      {"truncated_frame.mp3", false, 182, 0, 0},  // a Layer I look-alike comes first
+      // The bit-rate table gives MPEG-2 Layer II index 14 as 384 kbit/s, so
+      // its frames are never where that length says: no header.
+      {"mp2Layer2.mp2", false, 25920 - 4, 0, 0},
+      {"mp1Layer1.mp1", true, 0, 1, 1},
+      {"mp2Layer1.mp2", true, 0, 2, 1},
+      {"garbage_before_header.mp3", true, 141, 2, 3},  // the garbage opens with a header-like word
+      {"headerPatternIsNotHeader.mp3", true, 1252, 1, 3},
+      {"truncated_frame.mp3", true, 954, 1, 3},  // the file opens in the middle of a frame
   };
   for (const Case& c : cases) {
     TMPEGAudio m;
