@@ -83,7 +83,7 @@ void TFormMain::FormCreate() {
   iArtist_ = TNKImageForm::forSkin(formArtist_, "iArtist");
   iArtist_->Loaded();
   connect(iArtist_, &TNKImageForm::mousePressed, formArtist_, &QWidget::hide);
-  formSkins_ = new TFormSkins(programDir_, *settings_);
+  formSkins_ = new TFormSkins(programDir_, *settings_, *formPlaylist_);
 
   skin_ = new SkinApplier(programDir_, c_, viewState_, *settings_, *desktop_, this);
   skin_->setPlaylist(&formPlaylist_->controls());
@@ -291,7 +291,10 @@ void TFormMain::FormShow() {
   // Kept even when the skin cannot be applied, so close never writes a
   // position the window never had.
   viewState_.NormalPosition = pos();
-  skin_->ApplySkin(skinName, true, true);
+  // A skin that has its skin.ini but cannot be applied (a picture gone)
+  // gives way to "Default", or any skin that applies.
+  const QString applied = skin_->applyFirstUsable(QStringList{skinName, "Default"} + TFormSkins::listSkins(programDir_));
+  if (!applied.isEmpty()) formSkins_->setSkinName(applied);
   volume_->showLine();
   if (stored_.Playlist) btnPlaylistClick();
   raise();

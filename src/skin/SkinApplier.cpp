@@ -95,6 +95,16 @@ QString SkinApplier::startupSkin(const QString& stored, const QStringList& other
   return QString();
 }
 
+QString SkinApplier::applyFirstUsable(const QStringList& candidates) {
+  QStringList tried;
+  for (const QString& c : candidates) {
+    if (tried.contains(c) || (!tried.isEmpty() && !hasSkin(c))) continue;
+    tried << c;
+    if (ApplySkin(c, true, true)) return c;
+  }
+  return QString();
+}
+
 QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const {
   QSize face = c_.form->size();
   const QSize s = QImageReader(skinDirFor(skin) + ViewModes::row(s_.mode).display).size();

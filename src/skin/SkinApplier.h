@@ -46,6 +46,9 @@ class SkinApplier : public QObject {
   // skin.ini; empty when there is none.
   QString startupSkin(const QString& stored, const QStringList& others) const;
   bool hasSkin(const QString& name) const;
+  // Applies the first of candidates that applies (pictures loaded, place
+  // remembered) and returns its name; empty when none did.
+  QString applyFirstUsable(const QStringList& candidates);
   // Where the window starts: the stored place, else centred in the work
   // area by the size the skin will give it (it has none of its own yet).
   QPoint startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const;

@@ -13,11 +13,12 @@
 #include "platform/IniFile.h"
 #include "skin/SkinApplier.h"
 
-TFormSkins::TFormSkins(QString programDir, IniFile& settings, QWidget* parent)
+TFormSkins::TFormSkins(QString programDir, IniFile& settings, const QWidget& playlistWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       programDir_(std::move(programDir)),
-      settings_(settings) {
+      settings_(settings),
+      playlistWindow_(playlistWindow) {
   setWindowTitle("Korvo Skins");
   setFixedSize(199, 296);
   auto* v = new QVBoxLayout(this);
@@ -89,6 +90,8 @@ void TFormSkins::btnOKClick() {
   }
   if (mouseApply_) hide();
   settings_.writeString("Properties", "Skin", name);
+  settings_.writeInteger("Playlist", "X", playlistWindow_.x());
+  settings_.writeInteger("Playlist", "Y", playlistWindow_.y());
   emit skinChosen(name);
   if (!mouseApply_ && isVisible()) raise();
   mouseApply_ = false;

@@ -13,7 +13,9 @@ class QPushButton;
 class TFormSkins : public QWidget {
   Q_OBJECT
  public:
-  TFormSkins(QString programDir, IniFile& settings, QWidget* parent = nullptr);
+  // playlistWindow: its place is stored with the chosen skin, since the
+  // skin places it from the settings again.
+  TFormSkins(QString programDir, IniFile& settings, const QWidget& playlistWindow, QWidget* parent = nullptr);
 
   QString skinName() const;
   // The skin in use when the settings named one that is gone.
@@ -39,6 +41,7 @@ class TFormSkins : public QWidget {
  private:
   QString programDir_;
   IniFile& settings_;
+  const QWidget& playlistWindow_;
   QListWidget* lbKorvoSkins_;
   QLineEdit* eKorvoSkin_;
   QPushButton* btnOK_;

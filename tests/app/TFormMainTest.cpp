@@ -190,19 +190,27 @@ TEST(TFormMain, VolumeAndBalanceBarsSetTheWaveOutLine) {
 
 namespace {
 
-TEST(TFormMain, AMissingSkinFallsBackToOneThatExists) {
+TEST(TFormMain, AMissingOrBrokenSkinFallsBackToOneThatApplies) {
   app();
-  Home h;
   const QString shipped = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Blue";
   if (!QFileInfo::exists(shipped + "/skin.ini")) GTEST_SKIP() << "the shipped skins are not built";
-  QDir().mkpath(h.path + "KorvoSkins/Blue");
-  for (const QString& f : QDir(shipped).entryList(QDir::Files)) QFile::copy(shipped + "/" + f, h.path + "KorvoSkins/Blue/" + f);
-  h.ini().writeString("Properties", "Skin", "Gone");
-  TFormMain w(h.path, QString());
-  w.show();
-  EXPECT_EQ(w.skinsDialog().skinName(), "Blue");
-  EXPECT_EQ(w.size(), QImage(h.path + "KorvoSkins/Blue/MainMenu.bmp").size());  // it has a face
-  w.close();
+  // "Gone" does not exist; "Broken" has its skin.ini but lost a picture.
+  for (const char* stored : {"Gone", "Broken"}) {
+    Home h;
+    for (const char* name : {"Blue", "Broken"}) {
+      QDir().mkpath(h.path + "KorvoSkins/" + name);
+      for (const QString& f : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(shipped + "/" + f, h.path + "KorvoSkins/" + name + "/" + f);
+    }
+    QFile::remove(h.path + "KorvoSkins/Broken/MainMenu.bmp");
+    h.ini().writeString("Properties", "Skin", stored);
+    TFormMain w(h.path, QString());
+    w.show();
+    EXPECT_EQ(w.skinsDialog().skinName(), "Blue") << stored;
+    EXPECT_EQ(w.size(), QImage(h.path + "KorvoSkins/Blue/MainMenu.bmp").size()) << stored;  // it has a face
+    EXPECT_TRUE(w.controls().btnPlay->isVisible()) << stored;
+    w.close();
+  }
 }
 
 }  // namespace

@@ -243,7 +243,9 @@ TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {
 
   IniFile settings(h + "Korvo.ini");
   settings.writeString("Properties", "Skin", "   ");
-  TFormSkins dialog(h, settings);
+  QWidget playlistWindow;
+  playlistWindow.move(123, 456);
+  TFormSkins dialog(h, settings, playlistWindow);
   EXPECT_EQ(dialog.skinName(), "Default");  // a blank name becomes Default
   EXPECT_EQ(IniFile(h + "Korvo.ini").readString("Properties", "Skin", ""), "Default");
   QStringList applied, errors;
@@ -262,9 +264,12 @@ TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {
   EXPECT_EQ(applied.last(), "Blue");
   EXPECT_TRUE(dialog.isVisible());  // a double-click keeps the dialog open
   EXPECT_EQ(IniFile(h + "Korvo.ini").readString("Properties", "Skin", ""), "Blue");
+  // The playlist window's place goes with it: the skin places it from there.
+  EXPECT_EQ(IniFile(h + "Korvo.ini").readInteger("Playlist", "X", 0), 123);
+  EXPECT_EQ(IniFile(h + "Korvo.ini").readInteger("Playlist", "Y", 0), 456);
 
   settings.writeString("Properties", "Skin", "../../etc");
-  TFormSkins hostile(h, settings);
+  TFormSkins hostile(h, settings, playlistWindow);
   QObject::connect(&hostile, &TFormSkins::errorReported, [&](const QString& e) { errors << e; });
   hostile.btnOKClick();
   EXPECT_EQ(errors.size(), 2);
