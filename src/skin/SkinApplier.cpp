@@ -212,7 +212,6 @@ bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool reme
   const QString dir = skinDirFor(skinName);
   if (!isSafeSkinName(skinName) || !QFileInfo(dir + "skin.ini").isFile()) return fail(kMissingSkin);
 
-  s_.IgnoreNextPress = true;
   ini_ = std::make_unique<SkinIni>(dir + "skin.ini");
   s_.SkinDir = dir;
 

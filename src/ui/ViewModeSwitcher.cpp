@@ -42,12 +42,9 @@ void ViewModeSwitcher::faceDoubleClick() {
 }
 
 bool ViewModeSwitcher::press(QPoint face, QPoint windowPos, const Playlist& playlist) {
-  if (ViewModes::isCorner(PreviousViewMode) && s_.IgnoreNextPress) {
-    // The press that follows leaving a corner (its double-click's second
-    // half) is not a drag.
-    s_.IgnoreNextPress = false;
-    return false;
-  }
+  // No press is swallowed after leaving a corner: the second half of the
+  // double-click that leaves it arrives as the double-click itself, never
+  // as a press, so the next press is always the user's own.
   if (ViewModes::isCorner(s_.mode)) return false;
   drag.MoveX = drag.MoveY = drag.Dragging = true;
   drag.GrabPoint = face;

@@ -14,7 +14,6 @@ struct ViewState {
   bool FadeFromPanel = false;
   FadeMode fade = FadeMode::Dissolve;
   QPoint NormalPosition;
-  bool IgnoreNextPress = false;
   QRect workArea;
   QColor analyserColour;
   QString SkinDir;

@@ -116,11 +116,13 @@ TEST(ViewModeSwitcher, PressesInCornersAndAfterLeavingThem) {
   ViewModeSwitcher::Playlist p;
   r.v.cornerSwitch(ViewMode::TopLeft);
   EXPECT_FALSE(r.v.press(QPoint(5, 5), r.window, p));  // a corner window cannot be dragged
-  r.state.IgnoreNextPress = true;  // set by the skin application
   r.v.faceDoubleClick();
-  EXPECT_FALSE(r.v.press(QPoint(5, 5), r.window, p));  // the double-click's own press
-  EXPECT_FALSE(r.state.IgnoreNextPress);
+  // The first press after leaving the corner is the user's: it drags.
   EXPECT_TRUE(r.v.press(QPoint(5, 5), r.window, p));
+  r.v.release(r.window);
+  r.v.panelSwitch(ViewMode::EQ);  // and after any later switch too
+  EXPECT_TRUE(r.v.press(QPoint(5, 5), r.window, p));
+  r.v.release(r.window);
 
   r.v.cornerSwitch(ViewMode::BotRight);
   EXPECT_FALSE(r.v.outOfCorner(r.window, r.size));
