@@ -66,7 +66,7 @@ void TFormMain::FormCreate() {
   connect(trackName_, &TrackNameScroller::tick, this, &TFormMain::TimerAnalyzerTimer);
   view_ = std::make_unique<MainView>(*this, c_, *trackName_, viewState_);
   playlist_ = new PlaylistModel(this);
-  xaudio_ = new TXaudioPlayer(AudioSystem::instance().mixer(), this);
+  xaudio_ = new TXaudioPlayer(AudioSystem::instance().mixer(), &AudioSystem::instance(), this);
   controller_ = new PlaybackController(*playlist_, *xaudio_, *settings_, *view_, this);
   adder_ = new PlaylistController(*playlist_, *controller_, *view_, programDir_, this);
   position_ = std::make_unique<SongPosition>(*view_, *controller_);

@@ -17,4 +17,15 @@ class AudioOutput {
   // False once the device has been lost (unplugged, server gone).
   virtual bool healthy() const { return true; }
   virtual QString name() const = 0;
+  // A device shared with other programs: released while nothing plays.
+  virtual bool isDevice() const { return false; }
+};
+
+// What an engine tells the audio system about its use of the sound
+// device: it needs it from Play on, and no longer after OutputClose.
+// UI thread only.
+class DeviceUse {
+ public:
+  virtual ~DeviceUse() = default;
+  virtual void setDeviceNeeded(const void* user, bool needed) = 0;
 };

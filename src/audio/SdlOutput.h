@@ -12,6 +12,7 @@ class SdlOutput : public AudioOutput {
   void close() override;
   bool healthy() const override;
   QString name() const override { return QStringLiteral("sdl"); }
+  bool isDevice() const override { return true; }
 
  private:
   // SDL's audio thread; nothing may escape into SDL.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/AudioOutput.h"
 #include "audio/Mixer.h"
 #include "playback/xaudio/XaudioDecoder.h"
 
-TXaudioPlayer::TXaudioPlayer(Mixer& mixer, QObject* parent) : QObject(parent), mixer_(mixer) {
+TXaudioPlayer::TXaudioPlayer(Mixer& mixer, DeviceUse* device, QObject* parent)
+    : QObject(parent), mixer_(mixer), device_(device) {
   // About three quarters of a second of buffer: enough to ride out a busy
   // UI or disk, short enough that Stop and seeks feel immediate.
   QString error;
@@ -21,6 +23,7 @@ TXaudioPlayer::TXaudioPlayer(Mixer& mixer, QObject* parent) : QObject(parent), m
 TXaudioPlayer::~TXaudioPlayer() {
   decoder_.reset();  // joins the decoder thread, the source's producer
   mixer_.removeSource(source_);
+  if (device_) device_->setDeviceNeeded(this, false);
 }
 
 double TXaudioPlayer::bandGainDb(int level) { return std::clamp(level, -40, 40) * 0.3; }
@@ -39,11 +42,17 @@ void TXaudioPlayer::send(int command, bool newGeneration, const QString& text, u
 }
 
 void TXaudioPlayer::InputOpen(const QString& pathOrUrl) { send(XaudioCommand::InputOpen, true, pathOrUrl); }
-void TXaudioPlayer::Play() { send(XaudioCommand::Play, false); }
+void TXaudioPlayer::Play() {
+  if (device_) device_->setDeviceNeeded(this, true);
+  send(XaudioCommand::Play, false);
+}
 void TXaudioPlayer::Pause() { send(XaudioCommand::Pause, false); }
 void TXaudioPlayer::Stop() { send(XaudioCommand::Stop, true); }
 void TXaudioPlayer::InputSeek(unsigned offset, unsigned range) { send(XaudioCommand::InputSeek, true, {}, offset, range); }
-void TXaudioPlayer::OutputClose() { send(XaudioCommand::OutputClose, false); }
+void TXaudioPlayer::OutputClose() {
+  send(XaudioCommand::OutputClose, false);
+  if (device_) device_->setDeviceNeeded(this, false);
+}
 void TXaudioPlayer::Exit() { send(XaudioCommand::Exit, true); }
 void TXaudioPlayer::SetCodecEqualizer(const std::optional<CodecEqualizer>& levels) {
   send(XaudioCommand::SetCodecEqualizer, false, {}, 0, 0, levels);

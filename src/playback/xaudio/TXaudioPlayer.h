@@ -7,6 +7,7 @@
 #include "playback/xaudio/XaudioCommands.h"
 
 class AudioSource;
+class DeviceUse;
 class Mixer;
 class XaudioDecoder;
 
@@ -27,7 +28,9 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
  public:
   // Priority is kept for the record; the decoder thread runs at the normal
   // priority.
-  explicit TXaudioPlayer(Mixer& mixer, QObject* parent = nullptr);
+  // device: told when the player needs the sound device (from Play) and no
+  // longer (after OutputClose); null where no device is managed.
+  explicit TXaudioPlayer(Mixer& mixer, DeviceUse* device = nullptr, QObject* parent = nullptr);
   ~TXaudioPlayer() override;
 
   void InputOpen(const QString& pathOrUrl) override;
@@ -74,6 +77,7 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
             const std::optional<CodecEqualizer>& eq = std::nullopt);
 
   Mixer& mixer_;
+  DeviceUse* device_;
   AudioSource* source_ = nullptr;
   uint64_t generation_ = 0;
   UiInbox<Notification> inbox_{[this](Notification& n) { deliver(n); }};
