@@ -115,7 +115,7 @@ int TFormPlaylist::visibleRows() const {
 }
 
 TFormPlaylist::SliderRange TFormPlaylist::sliderRange(int count, int rows) {
-  return {count - 1 > rows, -(count - rows - 1)};
+  return {count > rows, -(count - rows)};
 }
 
 void TFormPlaylist::PlayListChange() {
@@ -263,18 +263,19 @@ bool TFormPlaylist::eventFilter(QObject* o, QEvent* e) {
     // The slider follows keyboard scrolling.
     c_.SliderPlaylist->setValue(-list->verticalScrollBar()->value());
   } else if (o == list->viewport()) {
+    // Only a drag that starts on an item moves it, to the item under the
+    // pointer; a press on the empty space below the list moves nothing.
+    const auto rowAt = [list, e] { return list->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).row(); };
     if (e->type() == QEvent::MouseButtonPress) {
-      listDrag_ = true;
-      dragSource_ = -1;
-    } else if (e->type() == QEvent::MouseMove && listDrag_) {
-      const int to = list->currentRow();
-      if (dragSource_ < 0) dragSource_ = to;
-      if (dragSource_ >= 0 && to >= 0 && to != dragSource_) {
+      dragSource_ = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton ? rowAt() : -1;
+    } else if (e->type() == QEvent::MouseMove && dragSource_ >= 0) {
+      const int to = rowAt();
+      if (to >= 0 && to != dragSource_) {
         model_.move(dragSource_, to);
         dragSource_ = to;
       }
     } else if (e->type() == QEvent::MouseButtonRelease) {
-      listDrag_ = false;
+      dragSource_ = -1;
     }
   }
   return QWidget::eventFilter(o, e);

@@ -42,7 +42,8 @@ class TFormPlaylist : public QWidget, public ViewModeSwitcher::Dockable {
   int visibleRows() const;
 
   // The slider's range for count items and rows whole rows: visible when
-  // count − 1 > rows, minimum −(count − rows − 1), maximum 0.
+  // count > rows, minimum −(count − rows) (the first row shown when the
+  // last one is at the bottom), maximum 0.
   struct SliderRange {
     bool visible;
     int minimum;
@@ -86,6 +87,5 @@ class TFormPlaylist : public QWidget, public ViewModeSwitcher::Dockable {
   QMenu* pmAdd_ = nullptr;
   QMenu* pmDelete_ = nullptr;
   Drag drag_;
-  bool listDrag_ = false;
   int dragSource_ = -1;
 };

@@ -381,9 +381,10 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   pal.setColor(QPalette::HighlightedText, listColour);
   p.Playlist->setPalette(pal);
   const QRect panel = p.PanelPlaylist->geometry();
-  // The list's frame and its own scroll bar fall outside the panel; the
-  // skinned slider replaces them.
-  p.Playlist->setGeometry(-2, -2, panel.width() + 300, panel.height() + 4);
+  // The list has neither frame nor scroll bar of its own (the skinned
+  // slider scrolls it): it fills the panel exactly, so the first row is
+  // not cut at the top and the last one can be scrolled fully into view.
+  p.Playlist->setGeometry(0, 0, panel.width(), panel.height());
   put(p.SliderPlaylist, "ScrollBar");
   const QPoint sliderCorner = p.SliderPlaylist->pos() + QPoint(1, 1);
   if (pics_.playlistUp.valid(sliderCorner)) p.SliderPlaylist->Color = QColor(pics_.playlistUp.pixel(sliderCorner));

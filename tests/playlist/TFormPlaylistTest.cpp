@@ -1,5 +1,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "controls/TSlider.h"
@@ -19,7 +20,8 @@ TEST(TFormPlaylist, SliderRange) {
     int count, rows;
     bool visible;
     int minimum;
-  } cases[] = {{6, 5, false, 0}, {7, 5, true, -1}, {20, 5, true, -14}, {0, 5, false, 0}, {1, 0, false, 0}};
+  } cases[] = {{5, 5, false, 0}, {6, 5, true, -1}, {7, 5, true, -2}, {20, 5, true, -15}, {0, 5, false, 0},
+               {1, 0, true, -1}};
   for (const Case& c : cases) {
     const auto r = TFormPlaylist::sliderRange(c.count, c.rows);
     EXPECT_EQ(r.visible, c.visible) << c.count;
@@ -70,7 +72,7 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   w.resize(200, 150);
   auto& c = w.controls();
   c.PanelPlaylist->setGeometry(5, 5, 150, 100);
-  c.Playlist->setGeometry(-2, -2, 450, 104);
+  c.Playlist->setGeometry(0, 0, 150, 100);
   c.SliderPlaylist->setGeometry(160, 5, 12, 100);
 
   // Keys that put the window partly off the screen: the top left corner.
@@ -90,14 +92,42 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   const int rows = w.visibleRows();
   ASSERT_GT(rows, 0);
   EXPECT_TRUE(c.SliderPlaylist->isVisible());
-  EXPECT_EQ(c.SliderPlaylist->MinValue(), -(40 - rows - 1));
+  EXPECT_EQ(c.SliderPlaylist->MinValue(), -(40 - rows));
   EXPECT_EQ(c.SliderPlaylist->Value(), 0);
   EXPECT_EQ(c.Playlist->count(), 40);
+  // The first row is whole at the top; at the slider's end the last row is
+  // whole at the bottom.
+  EXPECT_EQ(c.Playlist->visualItemRect(c.Playlist->item(0)).top(), 0);
+  c.SliderPlaylist->setValue(c.SliderPlaylist->MinValue());
+  const QRect last = c.Playlist->visualItemRect(c.Playlist->item(39));
+  EXPECT_TRUE(c.Playlist->viewport()->rect().contains(last)) << last.top() << " " << last.bottom();
+  c.SliderPlaylist->setValue(0);
 
   // Moving the model moves the list: both lists follow a drag step.
   model.move(1, 3);
   EXPECT_EQ(c.Playlist->item(3)->text(), "1.mp3");
   EXPECT_EQ(model.path(3), "/m/1.mp3");
+
+  // A press on the empty space under the items, dragged over them, moves
+  // nothing; a drag that starts on an item moves that item.
+  QWidget* vp = c.Playlist->viewport();
+  model.clear();
+  for (int i = 0; i < 3; ++i) adder.AddDroppedFile(QString("/m/%1.mp3").arg(i));
+  const QPoint row0 = c.Playlist->visualItemRect(c.Playlist->item(0)).center();
+  const QPoint row2 = c.Playlist->visualItemRect(c.Playlist->item(2)).center();
+  const QPoint below(row0.x(), vp->height() - 2);
+  ASSERT_LT(c.Playlist->indexAt(below).row(), 0);
+  QTest::mousePress(vp, Qt::LeftButton, {}, below);
+  QTest::mouseMove(vp, row0);
+  QTest::mouseMove(vp, row2);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, row2);
+  EXPECT_EQ(model.flTempList(), QStringList({"/m/0.mp3", "/m/1.mp3", "/m/2.mp3"}));
+  QTest::mousePress(vp, Qt::LeftButton, {}, row0);
+  QMouseEvent move(QEvent::MouseMove, row2, vp->mapToGlobal(row2), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, row2);
+  EXPECT_EQ(model.flTempList(), QStringList({"/m/1.mp3", "/m/2.mp3", "/m/0.mp3"}));
+
 
   w.toggle();  // hide: remembered at once
   EXPECT_FALSE(w.isVisible());
