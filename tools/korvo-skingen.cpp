@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "PixelFont.h"
 #include "platform/IniFile.h"
 #include "skin/SkinIni.h"
 
@@ -85,7 +86,10 @@ void lcd(QPainter& g, QRect r, const Palette& p) {
   g.drawLine(r.topLeft(), r.topRight());
 }
 
+// Labels (8 pixels and less) in the skins' pixel font; titles in an
+// outline font.
 void text(QPainter& g, QRect r, const QString& s, QColor c, int px, bool bold = true, int flags = Qt::AlignCenter) {
+  if (px <= 8) return PixelFont::draw(g, r, s, safe(c), flags);
   g.setFont(labelFont(px, bold));
   g.setPen(safe(c));
   g.drawText(r, flags, s);
@@ -241,9 +245,12 @@ QImage viewPicture(const Skin& s, const QString& section, QSize size, int radius
       groove(g, b.rect, b.vertical, p);
       if (QString(k) != "BarSeek") {
         const QString cap = QString(k) == "BarVol" ? "VOL" : "BAL";
-        const QRect capRect = b.vertical ? QRect(b.rect.left() - 20, b.rect.top(), 18, 8)
-                                         : QRect(b.rect.left(), b.rect.top() - 9, b.rect.width(), 8);
-        text(g, capRect, cap, p.label, 6, true, b.vertical ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter));
+        // Above a bar of the main panel; beside one in a panel's compact
+        // transport row, where the room above is the panel's own.
+        const bool beside = b.vertical || section != QLatin1String("Main_Menu");
+        const QRect capRect = beside ? QRect(b.rect.left() - 20, b.rect.top(), 18, b.vertical ? 8 : b.rect.height())
+                                     : QRect(b.rect.left(), b.rect.top() - 9, b.rect.width(), 8);
+        text(g, capRect, cap, p.label, 6, true, beside ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
       }
     }
   for (int i = 1; i <= 10; ++i) {
@@ -260,7 +267,9 @@ QImage viewPicture(const Skin& s, const QString& section, QSize size, int radius
                                                          {"Shuffle", "SHUFFLE"},      {"Repeat", "REPEAT"},
                                                          {"Fade_Dissolve", "DISSOLVE"}, {"Fade_Blend", "BLEND"}};
   for (const auto& [k, cap] : toggles)
-    if (s.has(section, k)) toggle(g, s.rect(section, k), cap, p, pressed);
+    // The fade kinds work the other way round: the face shows the chosen
+    // kind's picture from the display picture, so that one is lit there.
+    if (s.has(section, k)) toggle(g, s.rect(section, k), cap, p, k.startsWith("Fade_") ? !pressed : pressed);
   static const QList<QPair<QString, QString>> fields = {{"Title", "TITLE"}, {"Artist", "ARTIST"}, {"Album", "ALBUM"},
                                                         {"Year", "YEAR"},   {"Genre", "GENRE"},   {"Comments", "NOTE"},
                                                         {"FileName", "FILE"},  {"Fade_Speed", "SPEED"}};

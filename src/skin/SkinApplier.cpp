@@ -68,6 +68,10 @@ void setTextColour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
   p.setColor(QPalette::Text, c);
   p.setColor(QPalette::WindowText, c);
+  // Selected text inverted, not the text colour on a bar of its own colour
+  // (a box whose text is selected would look like a solid block).
+  p.setColor(QPalette::Highlight, c);
+  p.setColor(QPalette::HighlightedText, p.color(QPalette::Base));
   w->setPalette(p);
 }
 
