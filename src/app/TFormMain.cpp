@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/DesktopDialogs.h"
@@ -179,6 +180,9 @@ void TFormMain::wireControls() {
 void TFormMain::wireWindows() {
   connect(controller_, &PlaybackController::playlistFileChosen, adder_, &PlaylistController::AddMediaM3Ufile);
   connect(skin_, &SkinApplier::errorReported, this, &TFormMain::showError);
+  connect(skin_, &SkinApplier::applyFinished, this, [this] {
+    if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
+  });
   connect(tagFields_, &TagFields::failed, this, &TFormMain::showError);
   connect(skin_, &SkinApplier::togglesNeedRefresh, this, &TFormMain::refreshToggles);
   connect(skin_, &SkinApplier::PlayListChange, this, [this] {
@@ -312,6 +316,14 @@ void TFormMain::TimerAnalyzerTimer() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {
+  // Asked to close in the middle of a fade (between its frames): the fade
+  // is cut and the close comes as soon as the layout is done.
+  if (skin_->applying()) {
+    e->ignore();
+    closePending_ = true;
+    skin_->cutFades();
+    return;
+  }
   FormClose();
   formPlaylist_->hide();
   formSkins_->hide();

@@ -103,6 +103,7 @@ class TFormMain : public QWidget {
   bool shownOnce_ = false;
   bool closed_ = false;
   bool closeFromSignal_ = false;
+  bool closePending_ = false;
 
   MainControls c_;
   PlaylistModel* playlist_ = nullptr;

@@ -121,7 +121,7 @@ QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::o
 void SkinApplier::fadePhase(bool in) {
   // Only a switch between panels fades; the small and corner modes and a
   // new skin appear at once.
-  if (!s_.FadeFromPanel) return;
+  if (!s_.FadeFromPanel || fadesCut_) return;
   if (s_.fade == FadeMode::Dissolve)
     in ? c_.Fader->ReverseDissolve() : c_.Fader->Dissolve();
   else
@@ -209,6 +209,34 @@ void SkinApplier::showAgain() {
 }
 
 bool SkinApplier::ApplySkin(const QString& skinName, bool loadBitmaps, bool rememberPosition) {
+  if (depth_ > 0) {
+    // Only the newest request matters; pictures loaded by any of them.
+    const bool load = loadBitmaps || (pending_ && pending_->loadBitmaps);
+    pending_ = Request{skinName, load, rememberPosition};
+    cutFades();
+    return true;
+  }
+  ++depth_;
+  bool ok = applyNow(skinName, loadBitmaps, rememberPosition);
+  while (pending_) {
+    const Request r = *pending_;
+    pending_.reset();
+    s_.FadeFromPanel = false;
+    ok = applyNow(r.skin, r.loadBitmaps, r.rememberPosition);
+  }
+  --depth_;
+  fadesCut_ = false;
+  emit applyFinished();
+  return ok;
+}
+
+void SkinApplier::cutFades() {
+  if (depth_ == 0) return;
+  fadesCut_ = true;
+  c_.Fader->cut();
+}
+
+bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool rememberPosition) {
   const auto fail = [this](const QString& why) {
     emit errorReported(why);
     return false;

@@ -35,7 +35,14 @@ class SkinApplier : public QObject {
       "everything is ok.";
 
   // False when the skin could not be applied (the user has been told why).
+  // Asked again while a panel fades (the user chose another panel, say),
+  // it cuts the fade, lets the running application finish and then applies
+  // the newest request at once, without a fade: requests never pile up.
   bool ApplySkin(const QString& skinName, bool loadBitmaps, bool rememberPosition);
+  bool applying() const { return depth_ > 0; }
+  // Ends the running fade and skips the rest of this application's fading
+  // (a close was asked for meanwhile).
+  void cutFades();
   // Only the pictures (what the skins dialog loads before applying); false
   // with *error naming the file that failed.
   bool loadPictures(const QString& skinDir, QString* error);
@@ -68,6 +75,8 @@ class SkinApplier : public QObject {
   void togglesNeedRefresh();
   // The layout is done: the playlist refits, the analyser timer rechecks.
   void PlayListChange();
+  // The outermost application (and any request it took on) has ended.
+  void applyFinished();
   void errorReported(const QString& text);
 
  private:
@@ -79,6 +88,15 @@ class SkinApplier : public QObject {
   bool layOutPlaylist(QString* error);
   void showAgain();
   void fadePhase(bool in);
+  bool applyNow(const QString& skinName, bool loadBitmaps, bool rememberPosition);
+
+  struct Request {
+    QString skin;
+    bool loadBitmaps, rememberPosition;
+  };
+  std::optional<Request> pending_;
+  int depth_ = 0;
+  bool fadesCut_ = false;
 
   QString programDir_;
   MainControls& c_;

@@ -3,7 +3,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 
@@ -36,7 +37,21 @@ void TFader::paintEvent(QPaintEvent*) {
 void TFader::showFrame() {
   ++framesShown;
   repaint();
-  if (frameIntervalMs > 0) QThread::msleep(ulong(frameIntervalMs));
+  if (frameIntervalMs <= 0 || cut_) return;
+  // The pause between frames handles events, so the player stays
+  // responsive while it fades.
+  QEventLoop wait;
+  QTimer::singleShot(frameIntervalMs, &wait, &QEventLoop::quit);
+  wait.exec();
+}
+
+template <class F>
+void TFader::run(F effect) {
+  running_ = true;
+  cut_ = false;
+  effect();
+  running_ = false;
+  cut_ = false;
 }
 
 void TFader::exchange() { std::swap(from_, to_); }
@@ -68,29 +83,35 @@ void TFader::blendFrame(QImage& work, const QImage& from, const QImage& to, int 
 }
 
 void TFader::Dissolve() {
-  const QImage to = scaled(to_);
-  work_ = scaled(from_);
-  if (to.isNull() || work_.isNull()) return;
-  const int pixels = work_.width() * work_.height();
-  std::vector<int> order(static_cast<size_t>(pixels));
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
-  const int perFrame = pixelsPerFrame(pixels, disolvRate_);
-  size_t at = 0;
-  while (at < order.size()) {
-    dissolveStep(work_, to, order, at, perFrame);
-    showFrame();
-  }
+  run([this] {
+    const QImage to = scaled(to_);
+    work_ = scaled(from_);
+    if (to.isNull() || work_.isNull()) return;
+    const int pixels = work_.width() * work_.height();
+    std::vector<int> order(static_cast<size_t>(pixels));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+    const int perFrame = pixelsPerFrame(pixels, disolvRate_);
+    size_t at = 0;
+    while (at < order.size() && !cut_) {
+      dissolveStep(work_, to, order, at, perFrame);
+      showFrame();
+    }
+    if (cut_) work_ = to;
+  });
 }
 
 void TFader::Blend() {
-  const QImage from = scaled(from_), to = scaled(to_);
-  if (from.isNull() || to.isNull()) return;
-  work_ = from;
-  for (int k = 0; k <= blendRate_; ++k) {
-    blendFrame(work_, from, to, k * 256 / blendRate_);
-    showFrame();
-  }
+  run([this] {
+    const QImage from = scaled(from_), to = scaled(to_);
+    if (from.isNull() || to.isNull()) return;
+    work_ = from;
+    for (int k = 0; k <= blendRate_ && !cut_; ++k) {
+      blendFrame(work_, from, to, k * 256 / blendRate_);
+      showFrame();
+    }
+    if (cut_) work_ = to;
+  });
 }
 
 void TFader::ReverseDissolve() {

@@ -11,7 +11,10 @@
 // frame) or by blend (BlendRate + 1 frames, the to-picture's weight rising
 // linearly). Pictures are stretched to the control. Every effect runs to
 // its end before it returns, painting each frame to the screen at a fixed
-// pace, so a rate means the same on every machine.
+// pace, so a rate means the same on every machine. Between frames the
+// application goes on handling events (clicks, a close request, signals):
+// a handler that wants the fade over calls cut(), and the effect jumps to
+// its last frame.
 class TFader : public QWidget {
   Q_OBJECT
  public:
@@ -32,6 +35,9 @@ class TFader : public QWidget {
   void Blend();
   void ReverseDissolve();
   void ReverseBlend();
+  // Ends the running effect at its last frame; nothing when none runs.
+  void cut() { cut_ = true; }
+  bool running() const { return running_; }
 
   // The pacing between frames; tests and benchmarks set it to 0.
   int frameIntervalMs = 16;
@@ -53,6 +59,11 @@ class TFader : public QWidget {
   void showFrame();
   void exchange();
 
+  // Runs one effect: marks it running and clears an old cut.
+  template <class F>
+  void run(F effect);
+
   QImage from_, to_, work_;
+  bool running_ = false, cut_ = false;
   int disolvRate_ = 25, blendRate_ = 25;
 };

@@ -7,11 +7,15 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/HandOffQueue.h"
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
+#include "skin/SkinApplier.h"
+#include "ui/TFader.h"
+#include "ui/ViewModeSwitcher.h"
 #include "controls/TClearButton.h"
 #include "controls/TSlider.h"
 #include "platform/AtomicFile.h"
@@ -304,6 +308,48 @@ TEST(TFormMain, AFailedSaveAtCloseIsReportedAndLosesNothing) {
     EXPECT_TRUE(chooser.asked[0].contains("korvopl.m3u"));
   }
   EXPECT_EQ(testmedia::readFile(h.path + "korvopl.m3u"), list);
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks made while a panel fades go to the newest panel at once: the fade
+// is cut, nothing queues up behind it, and a close request (SIGTERM) made
+// meanwhile closes the player as soon as the layout is done.
+TEST(TFormMain, ClicksAndACloseDuringAFadeDoNotPileUp) {
+  app();
+  const QString shipped = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Default";
+  if (!QFileInfo::exists(shipped + "/skin.ini")) GTEST_SKIP() << "the shipped skins are not built";
+  Home h;
+  QDir().mkpath(h.path + "KorvoSkins/Default");
+  for (const QString& f : QDir(shipped).entryList(QDir::Files))
+    QFile::copy(shipped + "/" + f, h.path + "KorvoSkins/Default/" + f);
+  TFormMain w(h.path, QString());
+  w.show();
+  TFader& fader = *w.controls().Fader;
+  ASSERT_GT(fader.frameIntervalMs, 0);
+  const int fullHalf = 25;  // frames of one half of an uncut dissolve at the default speed
+
+  int frames = fader.framesShown;
+  QTimer::singleShot(60, [&] {
+    emit w.controls().btnID3->OnClick(w.controls().btnID3);
+    emit w.controls().btnPrefs->OnClick(w.controls().btnPrefs);
+  });
+  w.viewModes().panelSwitch(ViewMode::EQ);
+  QTest::qWait(100);
+  EXPECT_EQ(w.viewState().mode, ViewMode::Prefs);
+  EXPECT_LT(fader.framesShown - frames, fullHalf);  // cut, not run out three times over
+  EXPECT_FALSE(w.skin().applying());
+  EXPECT_TRUE(w.controls().btnPlay->isVisible());
+
+  frames = fader.framesShown;
+  QTimer::singleShot(60, [&] { w.closeFromSignal(); });
+  w.viewModes().panelSwitch(ViewMode::EQ);
+  QTest::qWait(100);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_LT(fader.framesShown - frames, fullHalf);
+  EXPECT_EQ(h.ini().readString("Properties", "PlayerMode", ""), "EQ");  // the close sequence ran
 }
 
 }  // namespace
