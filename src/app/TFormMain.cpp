@@ -29,6 +29,7 @@
 #include "playlist/PlaylistModel.h"
 #include "playlist/TFormPlaylist.h"
 #include "skin/SkinApplier.h"
+#include "skin/TFormArtist.h"
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
 #include "sound/VolumeControls.h"
@@ -79,16 +80,12 @@ void TFormMain::FormCreate() {
 
   // The other windows, in their order; they read the settings as they are made.
   formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, *settings_, *desktop_, *chooser_, *this);
-  formArtist_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  formArtist_->setWindowTitle("About the Artist");
-  iArtist_ = TNKImageForm::forSkin(formArtist_, "iArtist");
-  iArtist_->Loaded();
-  connect(iArtist_, &TNKImageForm::mousePressed, formArtist_, &QWidget::hide);
+  formArtist_ = new TFormArtist();
   formSkins_ = new TFormSkins(programDir_, *settings_, *formPlaylist_);
 
   skin_ = new SkinApplier(programDir_, c_, viewState_, *settings_, *desktop_, this);
   skin_->setPlaylist(&formPlaylist_->controls());
-  skin_->setArtist(iArtist_);
+  skin_->setArtist(formArtist_->iArtist());
   switcher_ = new ViewModeSwitcher(viewState_, this);
   menu_ = new MainMenu(this, *controller_, *switcher_);
   handOff_ = new HandOffQueue(programDir_, *adder_, this);
@@ -127,20 +124,16 @@ void TFormMain::wireDecoder() {
 void TFormMain::wireControls() {
   const auto click = [this](TClearButton* b, auto fn) { connect(b, &TClearButton::OnClick, this, fn); };
   PlaybackController* p = controller_;
-  connect(c_.btnPlay, &TClearButton::OnClick, p, &PlaybackController::btnPlayClick);
-  connect(c_.btnPause, &TClearButton::OnClick, p, &PlaybackController::btnPauseClick);
-  connect(c_.btnStop, &TClearButton::OnClick, p, &PlaybackController::btnStopClick);
-  connect(c_.btnNext, &TClearButton::OnClick, p, &PlaybackController::btnNextClick);
-  connect(c_.btnPrev, &TClearButton::OnClick, p, &PlaybackController::btnPrevClick);
+  using C = PlaybackController;
+  for (const auto& [b, fn] : {std::pair{c_.btnPlay, &C::btnPlayClick}, {c_.btnPause, &C::btnPauseClick},
+                              {c_.btnStop, &C::btnStopClick}, {c_.btnNext, &C::btnNextClick}, {c_.btnPrev, &C::btnPrevClick}})
+    connect(b, &TClearButton::OnClick, p, fn);
   click(c_.btnOpen, [this] { btnOpenClick(); });
   click(c_.btnPlaylist, [this] { btnPlaylistClick(); });
   click(c_.btnClose, [this] { close(); });
   click(c_.btnMinimize, [this] { showMinimized(); });
   click(c_.btnFile, [this] { menu_->popup(mapToGlobal(c_.btnFile->geometry().bottomLeft())); });
-  click(c_.btnAboutTheArtist, [this] {
-    formArtist_->show();
-    formArtist_->raise();
-  });
+  connect(c_.btnAboutTheArtist, &TClearButton::OnClick, formArtist_, &TFormArtist::popUp);
   const std::pair<TClearButton*, ViewMode> panels[] = {
       {c_.btnMain, ViewMode::MainMenu}, {c_.btnEQ, ViewMode::EQ}, {c_.btnID3, ViewMode::ID3}, {c_.btnPrefs, ViewMode::Prefs}};
   for (const auto& [button, mode] : panels) click(button, [this, m = mode] { switcher_->panelSwitch(m); });
@@ -152,9 +145,9 @@ void TFormMain::wireControls() {
     connect(bar, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
   connect(c_.BarSeekVert, &TSlider::OnChange, this, [this] { c_.BarSeekHorz->setValue(c_.BarSeekVert->Value()); });
 
-  connect(c_.clbStopAtEOF, &TImage::clicked, p, &PlaybackController::clbStopatEOFClick);
-  connect(c_.MMBShuffle, &TImage::clicked, p, &PlaybackController::MMBShuffleClick);
-  connect(c_.MMBRepeat, &TImage::clicked, p, &PlaybackController::MMBRepeatClick);
+  for (const auto& [t, fn] : {std::pair{c_.clbStopAtEOF, &C::clbStopatEOFClick}, {c_.MMBShuffle, &C::MMBShuffleClick},
+                              {c_.MMBRepeat, &C::MMBRepeatClick}})
+    connect(t, &TImage::clicked, p, fn);
   const auto fadeToggle = [this] {
     viewState_.fade = viewState_.fade == FadeMode::Blend ? FadeMode::Dissolve : FadeMode::Blend;
     refreshToggles();
@@ -231,11 +224,8 @@ void TFormMain::applyEqualizer() {
   xaudio_->GetCodecEqualizer();
 }
 
-void TFormMain::paintToggle(QWidget* image, bool on) {
-  static_cast<TImage*>(image)->setPicture(skin_->cut(image->geometry(), on));
-}
-
 void TFormMain::refreshToggles() {
+  const auto paintToggle = [this](TImage* image, bool on) { image->setPicture(skin_->cut(image->geometry(), on)); };
   paintToggle(c_.clbStopAtEOF, controller_->StopAtEOF());
   paintToggle(c_.MMBShuffle, controller_->ShuffleOn());
   paintToggle(c_.MMBRepeat, controller_->RepeatOn());

@@ -22,6 +22,7 @@ class PlaylistModel;
 class SkinApplier;
 class SongPosition;
 class TagFields;
+class TFormArtist;
 class TFormPlaylist;
 class TFormSkins;
 class TNKImageForm;
@@ -87,7 +88,6 @@ class TFormMain : public QWidget {
   void wireWindows();
   void applyEqualizer();
   void refreshToggles();
-  void paintToggle(QWidget* image, bool on);
   void showError(const QString& text);
   void reportCloseFailure(const QString& why);
   void applySkinAgain(bool rememberPosition);
@@ -121,8 +121,7 @@ class TFormMain : public QWidget {
   HandOffQueue* handOff_ = nullptr;
   TFormPlaylist* formPlaylist_ = nullptr;
   TFormSkins* formSkins_ = nullptr;
-  QWidget* formArtist_ = nullptr;
-  TNKImageForm* iArtist_ = nullptr;
+  TFormArtist* formArtist_ = nullptr;
   TrackNameScroller* trackName_ = nullptr;
   std::unique_ptr<MainView> view_;
 };
