@@ -49,6 +49,14 @@ struct Home {
     return path + name;
   }
   IniFile ini() { return IniFile(path + "Korvo.ini"); }
+  // A shipped skin, copied under name; false when the skins are not built.
+  bool skin(const QString& shipped, const QString& name) {
+    const QString from = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/" + shipped;
+    if (!QFileInfo::exists(from + "/skin.ini")) return false;
+    QDir().mkpath(path + "KorvoSkins/" + name);
+    for (const QString& f : QDir(from).entryList(QDir::Files)) QFile::copy(from + "/" + f, path + "KorvoSkins/" + name + "/" + f);
+    return true;
+  }
 };
 
 TEST(TFormMain, FirstRunStartsCentredAndClosingWritesEveryKey) {
@@ -196,16 +204,10 @@ namespace {
 
 TEST(TFormMain, AMissingOrBrokenSkinFallsBackToOneThatApplies) {
   app();
-  const QString shipped = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Blue";
-  if (!QFileInfo::exists(shipped + "/skin.ini")) GTEST_SKIP() << "the shipped skins are not built";
   // "Gone" does not exist; "Broken" has its skin.ini but lost a picture.
   for (const char* stored : {"Gone", "Broken"}) {
     Home h;
-    for (const char* name : {"Blue", "Broken"}) {
-      QDir().mkpath(h.path + "KorvoSkins/" + name);
-      for (const QString& f : QDir(shipped).entryList(QDir::Files))
-        QFile::copy(shipped + "/" + f, h.path + "KorvoSkins/" + name + "/" + f);
-    }
+    if (!h.skin("Blue", "Blue") || !h.skin("Blue", "Broken")) GTEST_SKIP() << "the shipped skins are not built";
     QFile::remove(h.path + "KorvoSkins/Broken/MainMenu.bmp");
     h.ini().writeString("Properties", "Skin", stored);
     TFormMain w(h.path, QString());
@@ -319,12 +321,8 @@ namespace {
 // meanwhile closes the player as soon as the layout is done.
 TEST(TFormMain, ClicksAndACloseDuringAFadeDoNotPileUp) {
   app();
-  const QString shipped = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Default";
-  if (!QFileInfo::exists(shipped + "/skin.ini")) GTEST_SKIP() << "the shipped skins are not built";
   Home h;
-  QDir().mkpath(h.path + "KorvoSkins/Default");
-  for (const QString& f : QDir(shipped).entryList(QDir::Files))
-    QFile::copy(shipped + "/" + f, h.path + "KorvoSkins/Default/" + f);
+  if (!h.skin("Default", "Default")) GTEST_SKIP() << "the shipped skins are not built";
   TFormMain w(h.path, QString());
   w.show();
   TFader& fader = *w.controls().Fader;
