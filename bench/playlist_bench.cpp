@@ -8,6 +8,7 @@
 #include "BenchMedia.h"
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
+#include "playback/PlaybackEngine.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -24,7 +25,7 @@ void BM_LoadPlaylist100k(benchmark::State& state) {
     PlaylistModel model;
     NullXaudio xaudio;
     IniFile settings(dir.filePath("Korvo.ini"));
-    PlaybackController playback(model, xaudio, settings, view);
+    PlaybackController playback(model, EngineContext{xaudio}, settings, view);
     PlaylistController c(model, playback, view, dir.path() + "/");
     c.setPlaylistFile(dir.filePath("big.m3u"));
     c.AddMediaPlaylist(false);
@@ -46,7 +47,7 @@ void BM_AddFolder10k(benchmark::State& state) {
     PlaylistModel model;
     NullXaudio xaudio;
     IniFile settings(dir.filePath("Korvo.ini"));
-    PlaybackController playback(model, xaudio, settings, view);
+    PlaybackController playback(model, EngineContext{xaudio}, settings, view);
     PlaylistController c(model, playback, view, dir.path() + "/");
     c.AddMediaDirectory(folder, false);
     if (model.count() != 9000) return state.SkipWithError("wrong count");

@@ -7,9 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libmpg123-dev libcurl4-openssl-dev libsdl2-dev libsoxr-dev
+  libopenmpt-dev libarchive-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool
-  sox lame ffmpeg mpg123
+  sox lame ffmpeg mpg123 openmpt123 zip
 )
 
 missing=()

@@ -23,6 +23,7 @@
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/SongPosition.h"
 #include "playback/xaudio/TXaudioPlayer.h"
 #include "playlist/PlaylistController.h"
@@ -69,7 +70,8 @@ void TFormMain::FormCreate() {
   view_ = std::make_unique<MainView>(*this, c_, *trackName_, viewState_);
   playlist_ = new PlaylistModel(this);
   xaudio_ = new TXaudioPlayer(AudioSystem::instance().mixer(), &AudioSystem::instance(), this);
-  controller_ = new PlaybackController(*playlist_, *xaudio_, *settings_, *view_, this);
+  controller_ = new PlaybackController(
+      *playlist_, EngineContext{*xaudio_, &AudioSystem::instance().mixer(), &AudioSystem::instance()}, *settings_, *view_, this);
   adder_ = new PlaylistController(*playlist_, *controller_, *view_, programDir_, this);
   position_ = std::make_unique<SongPosition>(*view_, *controller_);
   trackPanel_ = std::make_unique<TrackPanel>(*view_);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "playback/modplug/ModEngine.h"
 #include "playback/xaudio/XaudioEngine.h"
 
 namespace {
@@ -12,21 +13,25 @@ QList<EngineDescription> makeRows() {
   using F = EngineDescription::Filter;
   return {
       {EngineKind::Mpeg, "MPEG", {".mp3", ".mp2", ".mp1"}, {"http://"}, MixerLine::WaveOut, {},
-       "1/400 of the input", false, false, true, true,
+       "1/400 of the input", false, false, true, true, false,
        {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
        [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> { return std::make_unique<XaudioEngine>(c.xaudio); }},
-      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true,
+      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true, false,
        {F{"VQF Audio", {".vqf"}}}},
       {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, {}, "seconds of the track", true, false,
-       true, true, {F{"CD Audio", {".cda"}}}},
+       true, true, false, {F{"CD Audio", {".cda"}}}},
       {EngineKind::MediaPlayer, "MEDIAPLAYER", {".wav", ".mid"}, {}, MixerLine::WaveOut, {{".mid", MixerLine::Midi}},
-       "the device's time format (milliseconds)", true, false, true, true,
+       "the device's time format (milliseconds)", true, false, true, true, false,
        {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}}},
       {EngineKind::ModPlayer, "MODPLAYER", {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"}, {},
-       MixerLine::WaveOut, {}, "module positions", true, false, true, false,
+       MixerLine::WaveOut, {}, "tenths of a second", true, false, true, false, true,
        {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}}, F{"ScreamTracker Modules", {".s3m"}},
         F{"FastTracker Modules", {".xm"}}, F{"Zipped IT Module", {".itz"}},
-        F{"Impulse Tracker Modules", {".it"}}, F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}}},
+        F{"Impulse Tracker Modules", {".it"}}, F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}},
+       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
+         if (!c.mixer) return nullptr;
+         return std::make_unique<ModEngine>(c.mixer, c.device);
+       }},
   };
 }
 
@@ -56,7 +61,7 @@ const EngineDescription& describe(EngineKind kind) {
   for (const EngineDescription& d : all())
     if (d.kind == kind) return d;
   static const EngineDescription none{EngineKind::None, QString(), {}, {}, MixerLine::WaveOut, {}, QString(),
-                                      false, false, false, false, {}, nullptr};
+                                      false, false, false, false, false, {}, nullptr};
   return none;
 }
 

@@ -44,6 +44,9 @@ struct EngineDescription {
   bool seekable;
   // Modules have no pause: Pause only clears IsPlaying.
   bool pausable;
+  // The position timer reads its position every half second and ends the
+  // track when it reaches the maximum.
+  bool positionByTimer;
   QList<Filter> filters;  // the dialog groups, in the dialog's order
   // Makes the engine; null while a kind has none (its items then behave
   // as an unknown extension does).

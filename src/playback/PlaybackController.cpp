@@ -10,12 +10,12 @@
 #include "playback/PlayerView.h"
 #include "playback/xaudio/XaudioCommands.h"
 
-PlaybackController::PlaybackController(PlayQueue& queue, XaudioCommands& xaudio, IniFile& settings,
+PlaybackController::PlaybackController(PlayQueue& queue, const EngineContext& context, IniFile& settings,
                                        PlayerView& view, QObject* parent)
-    : QObject(parent), queue_(queue), xaudio_(xaudio), settings_(settings), view_(view) {
-  const EngineContext context{xaudio_};
+    : QObject(parent), queue_(queue), xaudio_(context.xaudio), settings_(settings), view_(view) {
   for (const EngineDescription& d : EngineRegistry::all())
-    if (d.create) engines_.insert(d.kind, d.create(context));
+    if (d.create)
+      if (std::unique_ptr<PlaybackEngine> e = d.create(context)) engines_.insert(d.kind, std::move(e));
 }
 
 PlaybackController::~PlaybackController() = default;
@@ -54,7 +54,17 @@ void PlaybackController::PlayPath(const QString& path) {
     if (d->stopsAgainBeforeStart) btnStopClick();
     kind_ = d->kind;
     if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
-    if (e->start(path) && d->seekable) view_.setSeekMaximum(e->seekMaximum());
+    const bool started = e->start(path);
+    if (!started && !e->lastError().isEmpty()) {
+      // Nothing plays, and the user sees why instead of a name.
+      playing_ = false;
+      view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
+      view_.setApplicationTitle(e->lastError());
+      view_.ShowTrackName(e->lastError());
+      settings_.writeString("Properties", "LastStream", path);
+      return;
+    }
+    if (started && d->seekable) view_.setSeekMaximum(e->seekMaximum());
   }
   view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
   const QString shown = EngineRegistry::displayName(path);

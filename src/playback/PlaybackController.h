@@ -10,6 +10,7 @@ class IniFile;
 class PlaybackEngine;
 class PlayerView;
 class PlayQueue;
+struct EngineContext;
 class XaudioCommands;
 
 // Plays one item at a time by choosing among the engines through the
@@ -19,7 +20,8 @@ class XaudioCommands;
 class PlaybackController : public QObject {
   Q_OBJECT
  public:
-  PlaybackController(PlayQueue& queue, XaudioCommands& xaudio, IniFile& settings, PlayerView& view,
+  // The engines are made from context (the MPEG player is its xaudio).
+  PlaybackController(PlayQueue& queue, const EngineContext& context, IniFile& settings, PlayerView& view,
                      QObject* parent = nullptr);
   ~PlaybackController() override;
 

@@ -4,13 +4,17 @@
 
 #include "playback/EngineRegistry.h"
 
+class DeviceUse;
 class Mixer;
 class XaudioCommands;
 
-// What an engine is made from (the registry's create functions).
+// What an engine is made from (the registry's create functions). mixer
+// and device are null in tests that drive the controller alone: then only
+// the MPEG engine is made.
 struct EngineContext {
   XaudioCommands& xaudio;
-  Mixer* mixer = nullptr;  // null in tests that drive the controller alone
+  Mixer* mixer = nullptr;
+  DeviceUse* device = nullptr;
 };
 
 // One engine behind the controller; the registry says which items it takes
@@ -32,4 +36,6 @@ class PlaybackEngine {
   virtual int seekMaximum() const = 0;
   virtual int position() const = 0;
   virtual void seek(int value) = 0;
+  // Why the last start failed, for the track name ("" when it did not).
+  virtual QString lastError() const { return QString(); }
 };

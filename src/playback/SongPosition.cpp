@@ -4,9 +4,11 @@
 #include "playback/PlaybackEngine.h"
 #include "playback/PlayerView.h"
 
-SongPosition::SongPosition(PlayerView& view, PlaybackController& controller)
-    : view_(view), controller_(controller) {
+SongPosition::SongPosition(PlayerView& view, PlaybackController& controller, QObject* parent)
+    : QObject(parent), view_(view), controller_(controller) {
   resetTexts();
+  connect(&TimerSongPos, &QTimer::timeout, this, &SongPosition::TimerSongPosTimer);
+  TimerSongPos.start(500);
 }
 
 TimeMode SongPosition::timeModeFromText(const QString& text) {
@@ -51,6 +53,14 @@ void SongPosition::XaudioPlayerNotifyInputTimecode(int hours, int minutes, int s
 void SongPosition::TimeCodeMouseUp() {
   mode_ = mode_ == TimeMode::Elapsed ? TimeMode::Remaining : TimeMode::Elapsed;
   view_.setTimeCodeCaption(shownText());
+}
+
+void SongPosition::TimerSongPosTimer() {
+  PlaybackEngine* e = controller_.engine(controller_.engineKind());
+  if (!e || !EngineRegistry::describe(e->kind()).positionByTimer) return;
+  const int position = e->position(), max = e->seekMaximum();
+  view_.setSeekPosition(position);
+  if (max > 0 && position == max) controller_.TrackFinished();
 }
 
 void SongPosition::BarSeekHorzStopTracking() {

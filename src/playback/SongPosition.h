@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 class PlaybackController;
 class PlayerView;
@@ -9,10 +11,13 @@ class PlayerView;
 enum class TimeMode { Elapsed, Remaining };
 
 // Where playback stands: the time display (elapsed or remaining), the MPEG
-// duration and the seek bars' release. UI thread only.
-class SongPosition {
+// duration and the seek bars' release, and the half-second position timer
+// of the engines whose position is read (it runs for the whole life of its
+// window). UI thread only.
+class SongPosition : public QObject {
+  Q_OBJECT
  public:
-  SongPosition(PlayerView& view, PlaybackController& controller);
+  SongPosition(PlayerView& view, PlaybackController& controller, QObject* parent = nullptr);
 
   TimeMode timeMode() const { return mode_; }
   void setTimeMode(TimeMode mode) { mode_ = mode; }
@@ -36,6 +41,9 @@ class SongPosition {
   void XaudioPlayerNotifyInputTimecode(int hours, int minutes, int seconds);
   void TimeCodeMouseUp();
   void BarSeekHorzStopTracking();
+  // TimerSongPos, every half second: the position of an engine that is
+  // read rather than reported, and the end of its track.
+  void TimerSongPosTimer();
 
   static constexpr const char* kDurationTextLabel = "00:00:00";
   static QString hms(unsigned total);
@@ -43,6 +51,7 @@ class SongPosition {
  private:
   PlayerView& view_;
   PlaybackController& controller_;
+  QTimer TimerSongPos;
   TimeMode mode_ = TimeMode::Elapsed;
   QString elapsed_;
   QString remaining_;

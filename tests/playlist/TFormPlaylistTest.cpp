@@ -6,6 +6,7 @@
 #include "controls/TSlider.h"
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
+#include "playback/PlaybackEngine.h"
 #include "support/Seams.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
@@ -63,7 +64,7 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   PlaylistModel model;
   FakeView view;
   FakeXaudio xaudio;
-  PlaybackController playback(model, xaudio, settings, view);
+  PlaybackController playback(model, EngineContext{xaudio}, settings, view);
   PlaylistController adder(model, playback, view, dir.path() + "/");
   FixedDesktop desktop(QRect(0, 0, 1024, 738));
   ScriptedChooser chooser;

@@ -44,7 +44,7 @@ struct Rig {
   PlaylistModel playlist;
   FakeXaudio xaudio;
   FakeView view;
-  PlaybackController controller{playlist, xaudio, settings, view};
+  PlaybackController controller{playlist, EngineContext{xaudio}, settings, view};
   PlaylistController adder{playlist, controller, view, home};
 
   Rig() {

@@ -1,0 +1,261 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+#include "audio/Mixer.h"
+#include "playback/SongPosition.h"
+#include "playback/modplug/ModEngine.h"
+#include "playback/modplug/ModPlug.h"
+#include "playback/modplug/TModPlugPlayer.h"
+#include "support/Rig.h"
+#include "support/TestMedia.h"
+
+namespace {
+
+TEST(TModPlugPlayer, TheParameterString) {
+  TModPlugPlayer p(nullptr, nullptr);
+  p.Caption = "MOD";
+  p.Width = p.Height = 28;
+  EXPECT_EQ(p.parameters(),
+            "bgcolor|#000000|vucolor|#00FF00|spcolor|#FF0000|spcolorhi|#FFFF00|vucolorhi|#FF0000|hidden|false|Title|MOD|"
+            "width|28|height|28|loop|false");
+  p.BackColor = "00FF";  // not six characters: the default background
+  p.VUColor = "12345";   // not six: left out
+  p.SpectrumStereo = true;
+  p.LoopSong = true;
+  EXPECT_EQ(p.parameters(),
+            "bgcolor|#000000|spcolor|#FF0000|spcolorhi|#FFFF00|vucolorhi|#FF0000|hidden|false|Title|MOD|width|28|"
+            "height|28|loop|true|controls|stereo");
+  const auto parsed = ModPlug_ParseParameters(p.parameters().toUtf8().constData());
+  EXPECT_EQ(parsed.value("loop"), "true");
+  EXPECT_EQ(parsed.value("Title"), "MOD");
+  EXPECT_EQ(parsed.value("controls"), "stereo");
+}
+
+TEST(TModPlugPlayer, WithoutAPlayerEverythingIsQuiet) {
+  TModPlugPlayer p(nullptr, nullptr);
+  p.Seek = true;
+  p.SongName = "/no/such.mod";
+  EXPECT_FALSE(p.LoadSong());
+  p.PlaySong();
+  EXPECT_EQ(p.MaxPosition(), 0);
+  EXPECT_EQ(p.CurrentPosition(), 0);
+  EXPECT_FALSE(p.SetPosition(0));
+  EXPECT_NE(p.DllVersion(), 0u);
+}
+
+// A mixer drained by a thread several times faster than real time, keeping
+// what it renders.
+struct Pump {
+  Mixer mixer;
+  std::atomic<bool> on{true};
+  std::mutex m;
+  std::vector<int16_t> heard;  // interleaved stereo
+  std::thread t;
+  explicit Pump(int speed = 12) {
+    t = std::thread([this, speed] {
+      std::vector<float> buf(size_t(88 * speed) * 2);
+      while (on) {
+        mixer.render(buf.data(), buf.size() / 2);
+        {
+          std::lock_guard<std::mutex> lock(m);
+          for (float f : buf) heard.push_back(int16_t(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~Pump() {
+    on = false;
+    t.join();
+  }
+  size_t frames() {
+    std::lock_guard<std::mutex> lock(m);
+    return heard.size() / 2;
+  }
+  std::vector<int16_t> take() {
+    std::lock_guard<std::mutex> lock(m);
+    return heard;
+  }
+};
+
+std::vector<double> mono(const std::vector<int16_t>& s, size_t maxFrames) {
+  std::vector<double> out(std::min(maxFrames, s.size() / 2));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = (double(s[i * 2]) + s[i * 2 + 1]) / 2;
+  return out;
+}
+
+size_t firstAudible(const std::vector<double>& m) {
+  size_t i = 0;
+  while (i < m.size() && std::fabs(m[i]) < 64) ++i;
+  return i;
+}
+
+// The best correlation of n samples of a and b, aligned on their first
+// audible sample and a lag around it.
+double correlation(const std::vector<double>& a, const std::vector<double>& b, size_t n) {
+  const size_t a0 = firstAudible(a), b0 = firstAudible(b);
+  double best = -1;
+  for (int lag = -16; lag <= 16; ++lag) {
+    const long ai = long(a0) + lag;
+    if (ai < 0 || size_t(ai) + n > a.size() || b0 + n > b.size()) continue;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double x = a[size_t(ai) + i], y = b[b0 + i];
+      ab += x * y;
+      aa += x * x;
+      bb += y * y;
+    }
+    if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+  }
+  return best;
+}
+
+// openmpt123's own rendering of a module, 16-bit stereo at the mixer's rate.
+std::vector<int16_t> reference(const QString& module, const QString& dir) {
+  const QString copy = dir + "/ref-" + QFileInfo(module).fileName();
+  QFile::copy(module, copy);
+  if (!testmedia::run("openmpt123", {"--quiet", "--render", "--force", "--samplerate", "44100", "--channels", "2",
+                                     "--no-float", copy}))
+    return {};
+  return testmedia::readWav(copy + ".wav");
+}
+
+// A zip holding a text file first and the module after it.
+QString zipped(const QString& module, const QString& dir, const QString& name) {
+  QDir().mkpath(dir + "/z");
+  testmedia::writeFile(dir + "/z/aaa-readme.txt", "Read me first.\n");
+  QFile::copy(module, dir + "/z/" + QFileInfo(module).fileName());
+  const QString out = dir + "/" + name;
+  if (!testmedia::run("bash", {"-c", QString("cd '%1/z' && zip -q -X '%2' aaa-readme.txt '%3'")
+                                         .arg(dir, out, QFileInfo(module).fileName())}))
+    return QString();
+  QDir(dir + "/z").removeRecursively();
+  return out;
+}
+
+TEST(ModPlug, PlaysModulesAndZippedModulesAsOpenmpt123RendersThem) {
+  if (!testmedia::haveTool("openmpt123") || !testmedia::haveTool("zip")) GTEST_SKIP() << "openmpt123 and zip are needed";
+  QTemporaryDir dir;
+  struct Case {
+    const char* fixture;
+    const char* zipAs;  // also played from a zip of this name ("" for none)
+  } cases[] = {{"mod.mod", "mod.zip"}, {"s3m2.s3m", "s3m2.mdz"}, {"xm.xm", ""}, {"it.it", "it.itz"}};
+  for (const Case& c : cases) {
+    const QString module = testmedia::fixture(c.fixture);
+    if (module.isEmpty()) continue;
+    const auto ref = mono(reference(module, dir.path()), 44100 * 5);
+    ASSERT_GT(ref.size(), 44100u) << c.fixture;
+    QStringList files{module};
+    if (*c.zipAs) files << zipped(module, dir.path(), c.zipAs);
+    for (const QString& f : files) {
+      Pump pump;
+      ModPlugPlayer* p = ModPlug_CreateEx("loop|false", &pump.mixer, nullptr);
+      ModPlug_Load(p, QFile::encodeName(f).constData());
+      ASSERT_TRUE(ModPlug_IsReady(p)) << f.toStdString() << ": " << ModPlug_LoadError(p).toStdString();
+      ModPlug_Play(p);
+      testmedia::waitFor([&] { return pump.frames() > 44100 * 6; }, 20000);
+      ModPlug_Destroy(p);
+      const auto out = mono(pump.take(), 44100 * 6);
+      EXPECT_GT(correlation(out, ref, 44100 * 3), 0.99) << f.toStdString();
+    }
+  }
+}
+
+TEST(ModPlug, ArchivesWithoutAModuleAndFilesThatAreNone) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath("notes.txt");
+  testmedia::writeFile(text, "no module here\n");
+  ASSERT_TRUE(testmedia::run("bash", {"-c", QString("cd '%1' && zip -q texts.zip notes.txt").arg(dir.path())}));
+  QByteArray zip = testmedia::readFile(dir.filePath("texts.zip"));
+  testmedia::writeFile(dir.filePath("corrupt.zip"), zip.left(zip.size() / 2) + QByteArray(300, '\x5a'));
+  testmedia::writeFile(dir.filePath("fake.mod"), QByteArray("this is not a module\n").repeated(100));
+  struct Case {
+    QString file;
+    const char* says;
+  } cases[] = {{dir.filePath("texts.zip"), "no module in the archive"},
+               {dir.filePath("corrupt.zip"), ""},
+               {dir.filePath("fake.mod"), ""},
+               {dir.filePath("missing.it"), "cannot read the file"},
+               {testmedia::fixture("no-module.rar"), "no module in the archive"}};
+  Mixer mixer;
+  ModPlugPlayer* p = ModPlug_CreateEx("", &mixer, nullptr);
+  for (const Case& c : cases) {
+    if (c.file.isEmpty()) continue;
+    ModPlug_Load(p, QFile::encodeName(c.file).constData());
+    EXPECT_FALSE(ModPlug_IsReady(p)) << c.file.toStdString();
+    const QString why = ModPlug_LoadError(p);
+    EXPECT_FALSE(why.isEmpty()) << c.file.toStdString();
+    EXPECT_TRUE(why.contains(c.says)) << c.file.toStdString() << ": " << why.toStdString();
+    EXPECT_EQ(ModPlug_GetMaxPosition(p), 0u);
+  }
+  ModPlug_Destroy(p);
+}
+
+// Positions in tenths of a second: a seek lands where it was asked, the
+// maximum is refused, and the end of the module is its maximum.
+TEST(ModPlug, PositionsSeekingAndTheEnd) {
+  const QString module = testmedia::fixture("s3m2.s3m");
+  if (module.isEmpty()) GTEST_SKIP() << "fixtures are not here";
+  Pump pump(16);
+  TModPlugPlayer player(&pump.mixer, nullptr);
+  player.Seek = true;
+  player.InitPlayer();
+  player.SongName = module;
+  ASSERT_TRUE(player.LoadSong());
+  const int max = player.MaxPosition();
+  EXPECT_NEAR(max, 98, 1);  // 9.792 s
+  EXPECT_FALSE(player.SetPosition(max));
+  EXPECT_TRUE(player.SetPosition(max / 2));
+  player.PlaySong();
+  testmedia::waitFor([&] { return player.CurrentPosition() > max / 2 + 5; }, 10000);
+  EXPECT_GE(player.CurrentPosition(), max / 2);
+  EXPECT_TRUE(testmedia::waitFor([&] { return player.CurrentPosition() == max; }, 15000));
+  player.StopSong();
+  EXPECT_EQ(player.CurrentPosition(), 0);
+}
+
+// Through the controller: a module that does not load says why on the
+// track name and nothing plays; one that ends moves the playlist on.
+TEST(ModEngine, FailuresAreShownAndTheListMovesOnAtTheEnd) {
+  const QString module = testmedia::fixture("s3m2.s3m");
+  if (module.isEmpty()) GTEST_SKIP() << "fixtures are not here";
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    new QCoreApplication(argc, argv);
+  }
+  Pump pump(32);
+  Rig r;
+  PlaybackController controller{r.playlist, EngineContext{r.xaudio, &pump.mixer, nullptr}, r.settings, r.view};
+  PlaylistController adder{r.playlist, controller, r.view, r.home};
+  SongPosition position{r.view, controller};
+  const QString bad = r.file("broken.it");
+  testmedia::writeFile(bad, "not a module");
+  controller.PlayPath(bad);
+  EXPECT_TRUE(r.view.trackName.startsWith("Cannot play broken.it: ")) << r.view.trackName.toStdString();
+  EXPECT_FALSE(controller.IsPlaying());
+
+  const QString song = r.home + "song.s3m", next = r.file("next.mp3");
+  QFile::copy(module, song);
+  adder.AddMediaOpenDialog({song, next}, true);
+  EXPECT_EQ(controller.engineKind(), EngineKind::ModPlayer);
+  EXPECT_EQ(r.view.seekMax, 97 + (r.view.seekMax > 97 ? 1 : 0));
+  EXPECT_EQ(r.view.timeCode, "00:00");
+  r.xaudio.log.clear();
+  EXPECT_TRUE(testmedia::waitFor([&] {
+    position.TimerSongPosTimer();
+    return !r.opened().isEmpty();
+  }, 20000));
+  EXPECT_EQ(r.opened().last(), "InputOpen " + next);  // the next item started
+}
+
+}  // namespace
