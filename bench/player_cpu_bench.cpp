@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
@@ -23,9 +24,9 @@ double cpuSeconds(qint64 pid) {
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-void BM_PlayerCpuWhilePlaying(benchmark::State& state) {
-  const QString file = benchmedia::mp3(120);
-  if (file.isEmpty()) return state.SkipWithError("sox and lame are needed");
+// The whole player playing file in real time to the null output: the share
+// of one core it takes over 30 s.
+void playerCpu(benchmark::State& state, const QString& file) {
   constexpr int kMeasureSeconds = 30;
   double percent = 0;
   for (auto _ : state) {
@@ -49,6 +50,19 @@ void BM_PlayerCpuWhilePlaying(benchmark::State& state) {
   }
   state.counters["cpu_percent_of_one_core"] = percent;
 }
+
+void BM_PlayerCpuWhilePlaying(benchmark::State& state) {
+  const QString file = benchmedia::mp3(120);
+  if (file.isEmpty()) return state.SkipWithError("sox and lame are needed");
+  playerCpu(state, file);
+}
 BENCHMARK(BM_PlayerCpuWhilePlaying)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_PlayerCpuWhilePlayingAModule(benchmark::State& state) {
+  const QString file = QStringLiteral(KORVO_FIXTURES "/xm.xm");
+  if (!QFileInfo::exists(file)) return state.SkipWithError("../shared/fixtures is not here");
+  playerCpu(state, file);
+}
+BENCHMARK(BM_PlayerCpuWhilePlayingAModule)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -97,13 +97,18 @@ void ModPlugPlayer::render() {
   pthread_setname_np(pthread_self(), "korvo-mod");
   std::vector<float> buf(kChunkFrames * 2);
   std::unique_lock<std::mutex> lock(m);
+  // An output that plays in real time drains a quarter of the ring in
+  // about 125 ms, so a 20 ms nap keeps it full; one that pulls as fast as
+  // it can (rendering to a file) finds the ring nearly empty at each wake,
+  // and then the naps shrink so the module renders at the library's speed.
+  std::chrono::microseconds nap(20000);
   for (;;) {
-    // Sleeps until there is something to do: a command, or room for a
-    // quarter of the ring (the output drains it in real time).
     const auto roomToFill = [this] {
       return playing && !ended && source && source->ring().freeFrames() >= source->ring().capacityFrames() / 4;
     };
-    wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return quit || flushWanted || roomToFill(); });
+    wake.wait_for(lock, nap, [&] { return quit || flushWanted || roomToFill(); });
+    if (source)
+      nap = std::chrono::microseconds(source->ring().availableFrames() < source->ring().capacityFrames() / 4 ? 200 : 20000);
     if (quit) return;
     if (!source) continue;
     if (flushWanted) {
