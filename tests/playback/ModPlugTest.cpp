@@ -118,32 +118,15 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b, s
   return best;
 }
 
-// openmpt123's own rendering of a module, 16-bit stereo at the mixer's rate.
-std::vector<int16_t> reference(const QString& module, const QString& dir) {
-  const QString copy = dir + "/ref-" + QFileInfo(module).fileName();
-  QFile::copy(module, copy);
-  if (!testmedia::run("openmpt123", {"--quiet", "--render", "--force", "--samplerate", "44100", "--channels", "2",
-                                     "--no-float", copy}))
-    return {};
-  return testmedia::readWav(copy + ".wav");
-}
-
-// A zip holding a text file first and the module after it.
-QString zipped(const QString& module, const QString& dir, const QString& name) {
-  QDir().mkpath(dir + "/z");
-  testmedia::writeFile(dir + "/z/aaa-readme.txt", "Read me first.\n");
-  QFile::copy(module, dir + "/z/" + QFileInfo(module).fileName());
-  const QString out = dir + "/" + name;
-  if (!testmedia::run("bash", {"-c", QString("cd '%1/z' && zip -q -X '%2' aaa-readme.txt '%3'")
-                                         .arg(dir, out, QFileInfo(module).fileName())}))
-    return QString();
-  QDir(dir + "/z").removeRecursively();
-  return out;
+// The module files the CTest fixture made: openmpt123's own rendering of
+// each fixture module ("NAME.wav") and archives around them. Empty when
+// the fixtures were not there.
+QString prepared(const QString& name) {
+  const QString p = QStringLiteral(KORVO_TEST_MEDIA "/modules/") + name;
+  return QFileInfo::exists(p) ? p : QString();
 }
 
 TEST(ModPlug, PlaysModulesAndZippedModulesAsOpenmpt123RendersThem) {
-  if (!testmedia::haveTool("openmpt123") || !testmedia::haveTool("zip")) GTEST_SKIP() << "openmpt123 and zip are needed";
-  QTemporaryDir dir;
   struct Case {
     const char* fixture;
     const char* zipAs;  // also played from a zip of this name ("" for none)
@@ -151,10 +134,12 @@ TEST(ModPlug, PlaysModulesAndZippedModulesAsOpenmpt123RendersThem) {
   for (const Case& c : cases) {
     const QString module = testmedia::fixture(c.fixture);
     if (module.isEmpty()) continue;
-    const auto ref = mono(reference(module, dir.path()), 44100 * 5);
+    const QString rendered = prepared(QString(c.fixture) + ".wav");
+    ASSERT_FALSE(rendered.isEmpty()) << c.fixture << ": the test media step did not render it";
+    const auto ref = mono(testmedia::readWav(rendered), 44100 * 5);
     ASSERT_GT(ref.size(), 44100u) << c.fixture;
     QStringList files{module};
-    if (*c.zipAs) files << zipped(module, dir.path(), c.zipAs);
+    if (*c.zipAs) files << prepared(c.zipAs);
     for (const QString& f : files) {
       Pump pump;
       ModPlugPlayer* p = ModPlug_CreateEx("loop|false", &pump.mixer, nullptr);
@@ -171,17 +156,12 @@ TEST(ModPlug, PlaysModulesAndZippedModulesAsOpenmpt123RendersThem) {
 
 TEST(ModPlug, ArchivesWithoutAModuleAndFilesThatAreNone) {
   QTemporaryDir dir;
-  const QString text = dir.filePath("notes.txt");
-  testmedia::writeFile(text, "no module here\n");
-  ASSERT_TRUE(testmedia::run("bash", {"-c", QString("cd '%1' && zip -q texts.zip notes.txt").arg(dir.path())}));
-  QByteArray zip = testmedia::readFile(dir.filePath("texts.zip"));
-  testmedia::writeFile(dir.filePath("corrupt.zip"), zip.left(zip.size() / 2) + QByteArray(300, '\x5a'));
   testmedia::writeFile(dir.filePath("fake.mod"), QByteArray("this is not a module\n").repeated(100));
   struct Case {
     QString file;
     const char* says;
-  } cases[] = {{dir.filePath("texts.zip"), "no module in the archive"},
-               {dir.filePath("corrupt.zip"), ""},
+  } cases[] = {{prepared("texts.zip"), "no module in the archive"},
+               {prepared("corrupt.zip"), ""},
                {dir.filePath("fake.mod"), ""},
                {dir.filePath("missing.it"), "cannot read the file"},
                {testmedia::fixture("no-module.rar"), "no module in the archive"}};

@@ -7,6 +7,7 @@
 set -euo pipefail
 out=$1
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 make() {  # seconds rate channels [lame options]
   local seconds=$1 rate=$2 channels=$3 extra=${4:-}
   local tag=""
@@ -25,3 +26,33 @@ for s in 1.2 2 3 4 20 30; do make "$s" 44100 2; done
 make 5 44100 2 "-t"
 make 7 44100 2 "-V 4"
 make 4 22050 1
+
+# Modules (when ../shared/fixtures is there): openmpt123's own rendering of
+# the first seconds of each, and archives around them with a text file
+# first, plus archives with no module and a damaged one.
+fixtures=${2:-}
+if [ -n "$fixtures" ] && [ -d "$fixtures" ] && command -v openmpt123 >/dev/null && command -v zip >/dev/null; then
+  mods="$out/modules"
+  mkdir -p "$mods"
+  for m in mod.mod s3m2.s3m xm.xm it.it; do
+    [ -s "$mods/$m.wav" ] && continue
+    cp "$fixtures/$m" "$mods/$m"
+    chmod u+w "$mods/$m"
+    openmpt123 --quiet --render --force --samplerate 44100 --channels 2 --no-float --end-time 8 "$mods/$m"
+  done
+  work=$(mktemp -d)
+  echo "Read me first." > "$work/aaa-readme.txt"
+  for pair in mod.mod:mod.zip s3m2.s3m:s3m2.mdz it.it:it.itz; do
+    m=${pair%%:*}
+    z=${pair##*:}
+    [ -s "$mods/$z" ] && continue
+    cp "$fixtures/$m" "$work/$m"
+    (cd "$work" && zip -q -X "$mods/$z" aaa-readme.txt "$m")
+  done
+  if [ ! -s "$mods/texts.zip" ]; then
+    (cd "$work" && zip -q -X "$mods/texts.zip" aaa-readme.txt)
+    head -c $(( $(stat -c %s "$mods/texts.zip") / 2 )) "$mods/texts.zip" > "$mods/corrupt.zip"
+    printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >> "$mods/corrupt.zip"
+  fi
+  rm -rf "$work"
+fi
