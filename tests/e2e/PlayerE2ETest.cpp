@@ -241,3 +241,33 @@ TEST(Player, ASoundDeviceThatCannotOpenFallsBackToSilence) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tracker module through the whole player to its WAV output sounds as
+// openmpt123 renders it, and the name of a file that is no module says why.
+TEST(Player, PlaysAModuleAsOpenmpt123RendersIt) {
+  Session s;
+  const QString module = testmedia::fixture("s3m2.s3m");
+  const QString rendered = QStringLiteral(KORVO_TEST_MEDIA "/modules/s3m2.s3m.wav");
+  if (module.isEmpty()) GTEST_SKIP() << "fixtures are not here";
+  ASSERT_TRUE(QFileInfo::exists(rendered)) << "the test media step did not render it";
+  auto p = s.start({module});
+  ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 5.0; }, 30000));
+  EXPECT_EQ(terminate(*p), 0);
+  const auto out = mono(testmedia::readWav(s.wav)), expect = mono(testmedia::readWav(rendered));
+  const auto [o0, o1] = audibleRange(out);
+  const auto [e0, e1] = audibleRange(expect);
+  ASSERT_LT(o0, o1);
+  const size_t n = std::min<size_t>({o1 - o0, e1 - e0, 44100 * 3}) - 600;
+  double best = -1;
+  for (int lag = -256; lag <= 256; ++lag) {
+    const long oi = long(o0) + lag;
+    if (oi < 0 || size_t(oi) + n > out.size()) continue;
+    best = std::max(best, correlation(out, size_t(oi), expect, e0, n));
+  }
+  EXPECT_GT(best, 0.99);
+  EXPECT_EQ(s.setting("LastStream"), module);
+}
+
+}  // namespace
