@@ -76,6 +76,19 @@ double correlation(const std::vector<double>& a, size_t ai, const std::vector<do
   return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
+// The best correlation of n samples of out from o0 with expect from e0,
+// out shifted by up to 256 samples either way.
+double alignedCorrelation(const std::vector<double>& out, size_t o0, const std::vector<double>& expect, size_t e0,
+                          size_t n) {
+  double best = -1;
+  for (int lag = -256; lag <= 256; ++lag) {
+    const long oi = long(o0) + lag;
+    if (oi < 0 || size_t(oi) + n > out.size()) continue;
+    best = std::max(best, correlation(out, size_t(oi), expect, e0, n));
+  }
+  return best;
+}
+
 TEST(Player, PlaysAnMp3AsFfmpegDecodesItAndSavesItsStateOnSigterm) {
   Session s;
   const QString mp3 = s.dir.filePath("song.mp3"), ref = s.dir.filePath("ref.wav");
@@ -92,14 +105,7 @@ TEST(Player, PlaysAnMp3AsFfmpegDecodesItAndSavesItsStateOnSigterm) {
   ASSERT_LT(o0, o1);
   EXPECT_NEAR(double(o1 - o0) / 44100, double(e1 - e0) / 44100, 0.050);
   // Align on the best lag near the first audible sample.
-  double best = -1;
-  const size_t n = std::min(o1 - o0, e1 - e0) - 600;
-  for (int lag = -256; lag <= 256; ++lag) {
-    const long oi = long(o0) + lag;
-    if (oi < 0 || size_t(oi) + n > out.size()) continue;
-    best = std::max(best, correlation(out, size_t(oi), expect, e0, n));
-  }
-  EXPECT_GT(best, 0.99);
+  EXPECT_GT(alignedCorrelation(out, o0, expect, e0, std::min(o1 - o0, e1 - e0) - 600), 0.99);
 
   EXPECT_EQ(s.setting("LastStream"), mp3);
   for (const char* key : {"m3u", "X", "Y", "Playlist", "OnTop", "Rep", "Shuf", "StopAtEOF", "Vis", "PlayerMode",
@@ -259,14 +265,7 @@ TEST(Player, PlaysAModuleAsOpenmpt123RendersIt) {
   const auto [o0, o1] = audibleRange(out);
   const auto [e0, e1] = audibleRange(expect);
   ASSERT_LT(o0, o1);
-  const size_t n = std::min<size_t>({o1 - o0, e1 - e0, 44100 * 3}) - 600;
-  double best = -1;
-  for (int lag = -256; lag <= 256; ++lag) {
-    const long oi = long(o0) + lag;
-    if (oi < 0 || size_t(oi) + n > out.size()) continue;
-    best = std::max(best, correlation(out, size_t(oi), expect, e0, n));
-  }
-  EXPECT_GT(best, 0.99);
+  EXPECT_GT(alignedCorrelation(out, o0, expect, e0, std::min<size_t>({o1 - o0, e1 - e0, 44100 * 3}) - 600), 0.99);
   EXPECT_EQ(s.setting("LastStream"), module);
 }
 

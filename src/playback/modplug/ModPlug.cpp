@@ -91,6 +91,15 @@ struct ModPlugPlayer {
 
   void render();
   int64_t heardFrames();  // under m
+  // Under m: what is heard from now on starts at frame; the frames still
+  // buffered are dropped (the render thread counts again once they are).
+  void restartAt(int64_t frame) {
+    baseFrame = frame;
+    if (source) consumedAtBase = source->consumedFrames();
+    ended = false;
+    flushWanted = true;
+    wake.notify_one();
+  }
 };
 
 void ModPlugPlayer::render() {
@@ -202,11 +211,7 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
   std::lock_guard<std::mutex> lock(p->m);
   p->module = why.isEmpty() ? std::move(module) : nullptr;
   p->error = why;
-  p->ended = false;
-  p->baseFrame = 0;
-  if (p->source) p->consumedAtBase = p->source->consumedFrames();
-  p->flushWanted = true;
-  p->wake.notify_one();
+  p->restartAt(0);
 }
 
 bool ModPlug_IsReady(ModPlugPlayer* p) {
@@ -238,17 +243,11 @@ void ModPlug_Stop(ModPlugPlayer* p) {
   {
     std::lock_guard<std::mutex> lock(p->m);
     p->playing = false;
-    p->ended = false;
     if (p->source) p->source->setActive(false);
     if (p->module) p->module->set_position_seconds(0);
-    p->baseFrame = 0;
-    // Counted from now; the render thread counts again once the old frames
-    // are dropped.
-    if (p->source) p->consumedAtBase = p->source->consumedFrames();
-    p->flushWanted = true;
+    p->restartAt(0);
   }
   if (p->device) p->device->setDeviceNeeded(p, false);
-  p->wake.notify_one();
 }
 
 void ModPlug_Destroy(ModPlugPlayer* p) {
@@ -287,11 +286,7 @@ bool ModPlug_SetCurrentPosition(ModPlugPlayer* p, uint32_t position) {
   std::lock_guard<std::mutex> lock(p->m);
   if (!p->module) return false;
   const double seconds = p->module->set_position_seconds(double(position) / kTicksPerSecond);
-  p->baseFrame = int64_t(seconds * Mixer::kRate);
-  if (p->source) p->consumedAtBase = p->source->consumedFrames();
-  p->ended = false;
-  p->flushWanted = true;
-  p->wake.notify_one();
+  p->restartAt(int64_t(seconds * Mixer::kRate));
   return true;
 }
 
