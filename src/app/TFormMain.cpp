@@ -331,8 +331,8 @@ void TFormMain::FormClose() {
   xaudio_->Exit();
   QStringList failures;
   QString error;
+  settings_->beginBatch();  // every key of the close in one save, or none
   if (!adder_->saveAtClose(*settings_, &error)) failures << error;
-
   if (const auto place = formPlaylist_->placeToKeep()) {
     stored_.PlaylistX = place->x();
     stored_.PlaylistY = place->y();
@@ -349,12 +349,10 @@ void TFormMain::FormClose() {
   stored_.Fade = viewState_.fade;
   stored_.OpenDir = chooser_->OpenDir;
   stored_.SaveDir = formPlaylist_->SaveDir;
-  if (!stored_.writeClose(*settings_)) failures << "Korvo.ini: " + settings_->lastError();
-  if (!failures.isEmpty()) reportCloseFailure(failures.join('\n'));
-}
-
-void TFormMain::reportCloseFailure(const QString& why) {
-  const QString text = "Korvo could not keep everything for the next start:\n" + why;
+  const bool written = stored_.writeClose(*settings_);
+  if (!settings_->endBatch() || !written) failures << "Korvo.ini: " + settings_->lastError();
+  if (failures.isEmpty()) return;
+  const QString text = "Korvo could not keep everything for the next start:\n" + failures.join('\n');
   std::fprintf(stderr, "korvo: %s\n", qPrintable(text));
   // A close the user asked for waits for them to read it; one asked for by
   // a signal (a logout, a kill) must not wait for anybody.

@@ -89,7 +89,6 @@ class TFormMain : public QWidget {
   void applyEqualizer();
   void refreshToggles();
   void showError(const QString& text);
-  void reportCloseFailure(const QString& why);
   void applySkinAgain(bool rememberPosition);
 
   QString programDir_;

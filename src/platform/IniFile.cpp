@@ -129,7 +129,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!lines_.empty() && !lines_.back().trimmed().isEmpty()) lines_.push_back(QByteArray());
     lines_.push_back('[' + sec + ']');
     lines_.push_back(line);
-    return save();
+    return persist();
   }
   const int at = findKey(s, k);
   if (at >= 0) {
@@ -141,7 +141,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     while (end - 1 > s && lines_[size_t(end - 1)].trimmed().isEmpty()) --end;
     lines_.insert(lines_.begin() + end, line);
   }
-  return save();
+  return persist();
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -158,6 +158,23 @@ bool IniFile::deleteKey(const QString& section, const QString& key) {
   const int k = findKey(s, key.toUtf8().trimmed());
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);
+  return persist();
+}
+
+bool IniFile::persist() {
+  if (batching_) {
+    pending_ = true;
+    return true;
+  }
+  return save();
+}
+
+void IniFile::beginBatch() { batching_ = true; }
+
+bool IniFile::endBatch() {
+  batching_ = false;
+  if (!pending_) return true;
+  pending_ = false;
   return save();
 }
 

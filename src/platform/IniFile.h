@@ -41,6 +41,12 @@ class IniFile {
   // Why the last write failed.
   const QString& lastError() const { return lastError_; }
 
+  // Between these the writes are kept in memory and reach the disk in one
+  // save at endBatch(), so they land all together or not at all (a kill in
+  // between leaves the file as it was). endBatch's result is the save's.
+  void beginBatch();
+  bool endBatch();
+
   // Files larger than this are not believed to be INI files: they read as
   // empty and are replaced whole by the next write.
   static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
@@ -52,8 +58,10 @@ class IniFile {
   int findKey(int s, const QByteArray& key) const;
   int sectionEnd(int s) const;
   bool save() const;
+  bool persist();  // save, or mark for the batch's save
 
   QString path_;
   std::vector<QByteArray> lines_;
   mutable QString lastError_;
+  bool batching_ = false, pending_ = false;
 };

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -348,6 +350,51 @@ TEST(TFormMain, ClicksAndACloseDuringAFadeDoNotPileUp) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_LT(fader.framesShown - frames, fullHalf);
   EXPECT_EQ(h.ini().readString("Properties", "PlayerMode", ""), "EQ");  // the close sequence ran
+}
+
+}  // namespace
+
+namespace {
+
+int savesStarted = 0;
+ssize_t countingWriter(int fd, const void* data, size_t size) {
+  if (::lseek(fd, 0, SEEK_CUR) == 0) ++savesStarted;  // a new file's first bytes
+  return ::write(fd, data, size);
+}
+ssize_t failHalfWay(int fd, const void* data, size_t size) {
+  if (::lseek(fd, 0, SEEK_CUR) > 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::write(fd, data, size / 2);
+}
+
+// The close writes Korvo.ini once, all its keys together: a failure in the
+// middle of that save leaves every key as it was, never some new and some
+// old.
+TEST(TFormMain, TheCloseSavesTheSettingsOnceAndWhole) {
+  app();
+  Home h;
+  h.ini().writeString("Properties", "m3u", "korvopl.m3u");
+  for (const bool fail : {false, true}) {
+    auto owned = std::make_unique<ScriptedChooser>();
+    TFormMain w(h.path, QString(), std::move(owned));
+    w.show();
+    w.playlistController().AddMediaOpenDialog({h.file("a.mp3")}, false);
+    w.controller().MMBShuffleClick();
+    w.controller().MMBRepeatClick();
+    const QByteArray before = testmedia::readFile(h.path + "Korvo.ini");
+    savesStarted = 0;
+    AtomicFile::setWriterForTests(fail ? failHalfWay : countingWriter);
+    w.close();
+    AtomicFile::setWriterForTests(nullptr);
+    if (!fail) {
+      EXPECT_EQ(savesStarted, 2);  // korvopl.m3u and Korvo.ini, once each
+      EXPECT_EQ(h.ini().readString("Properties", "Shuf", ""), "1");
+    } else {
+      EXPECT_EQ(testmedia::readFile(h.path + "Korvo.ini"), before);
+    }
+  }
 }
 
 }  // namespace
