@@ -30,6 +30,10 @@ TEST(SkinIni, ValueForms) {
                        "btnPlay = 12, 30 ,15,40\n"
                        "btnBad=1,2,3\n"
                        "btnWord=1,2,x,4\n"
+                       "btnHuge=2147483647,0,18,23\n"
+                       "btnTiny=-2147483648,0,18,23\n"
+                       "btnNegative=10,10,-5,20\n"
+                       "btnOffLeft=-40,3,10,10\n"
                        "BarSeek=5,6,7,8,Vertical\n"
                        "BarVol=5,6,7,8,vertical\n"
                        "BarBal=5,6,7,8\n"
@@ -45,6 +49,11 @@ TEST(SkinIni, ValueForms) {
       {"btnMissing", QRect(-30, -30, 30, 30), false},
       {"btnBad", QRect(-30, -30, 30, 30), true},
       {"btnWord", QRect(-30, -30, 30, 30), true},
+      // Numbers no window can hold are refused rather than overflowing.
+      {"btnHuge", QRect(-30, -30, 30, 30), true},
+      {"btnTiny", QRect(-30, -30, 30, 30), true},
+      {"btnNegative", QRect(-30, -30, 30, 30), true},
+      {"btnOffLeft", QRect(-40, 3, 10, 10), false},  // partly outside: allowed
   };
   for (const RectCase& c : rects) {
     QString error;
