@@ -17,8 +17,6 @@ class MainMenu : public QObject {
  public:
   MainMenu(QWidget* owner, PlaybackController& playback, ViewModeSwitcher& modes);
 
-  QMenu* PopupMenu1() const { return popup_; }
-  QMenu* PMCorner() const { return corner_; }
   void popup(QPoint globalPos);
   void popupCorner(QPoint globalPos);
 

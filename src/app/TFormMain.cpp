@@ -299,7 +299,6 @@ void TFormMain::FormShow() {
 }
 
 const TrackNameDisplay& TFormMain::trackName() const { return trackName_->display(); }
-bool TFormMain::analyzerTimerRunning() const { return trackName_->running(); }
 
 void TFormMain::TimerAnalyzerTimer() {
   // A corner window that was moved away goes back to its corner.

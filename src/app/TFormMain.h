@@ -55,11 +55,8 @@ class TFormMain : public QWidget {
   TFormPlaylist& playlistWindow() { return *formPlaylist_; }
   TFormSkins& skinsDialog() { return *formSkins_; }
   const TrackNameDisplay& trackName() const;
-  bool analyzerTimerRunning() const;
   SongPosition& position() { return *position_; }
   ViewModeSwitcher& viewModes() { return *switcher_; }
-  MainMenu& menu() { return *menu_; }
-  FileChooser& chooser() { return *chooser_; }
   void FormShaperMouseDown(QMouseEvent* e);
   void FormShaperMouseMove(QMouseEvent* e);
   void FormShaperMouseUp(QMouseEvent* e);
@@ -71,7 +68,6 @@ class TFormMain : public QWidget {
   // SIGTERM, SIGINT, SIGHUP: the normal close, with nothing that waits.
   void closeFromSignal();
   void TimerAnalyzerTimer();
-  MainView* view() { return view_.get(); }
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -59,8 +59,6 @@ class SkinApplier : public QObject {
   // Where the window starts: the stored place, else centred in the work
   // area by the size the skin will give it (it has none of its own yet).
   QPoint startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const;
-  // Tells the user (errorReported).
-  void report(const QString& text) { emit errorReported(text); }
 
   static bool isSafeSkinName(const QString& name);
   QString skinDirFor(const QString& name) const { return programDir_ + "KorvoSkins/" + name + "/"; }

@@ -47,10 +47,8 @@ void TFader::showFrame() {
 
 template <class F>
 void TFader::run(F effect) {
-  running_ = true;
   cut_ = false;
   effect();
-  running_ = false;
   cut_ = false;
 }
 

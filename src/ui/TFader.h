@@ -37,7 +37,6 @@ class TFader : public QWidget {
   void ReverseBlend();
   // Ends the running effect at its last frame; nothing when none runs.
   void cut() { cut_ = true; }
-  bool running() const { return running_; }
 
   // The pacing between frames; tests and benchmarks set it to 0.
   int frameIntervalMs = 16;
@@ -59,11 +58,11 @@ class TFader : public QWidget {
   void showFrame();
   void exchange();
 
-  // Runs one effect: marks it running and clears an old cut.
+  // Runs one effect, clearing an old cut.
   template <class F>
   void run(F effect);
 
   QImage from_, to_, work_;
-  bool running_ = false, cut_ = false;
+  bool cut_ = false;
   int disolvRate_ = 25, blendRate_ = 25;
 };

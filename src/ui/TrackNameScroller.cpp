@@ -29,7 +29,6 @@ void TrackNameScroller::update(bool keepCorner) {
   if (run != timer_->isActive()) run ? timer_->start() : timer_->stop();
 }
 
-bool TrackNameScroller::running() const { return timer_->isActive(); }
 void TrackNameScroller::stop() { timer_->stop(); }
 
 void TrackNameScroller::scroll() {

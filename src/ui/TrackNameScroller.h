@@ -22,7 +22,6 @@ class TrackNameScroller : public QObject {
   void ShowTrackName(const QString& text);
   // Starts or stops the timer; keepCorner: a corner mode is shown.
   void update(bool keepCorner);
-  bool running() const;
   void stop();
   // One tick's scroll step.
   void scroll();

@@ -34,8 +34,6 @@ class ModEngine : public PlaybackEngine {
   void seek(int value) override { player_.SetPosition(value); }
   QString lastError() const override { return error_; }
 
-  TModPlugPlayer& player() { return player_; }
-
  private:
   TModPlugPlayer player_;
   QString error_;

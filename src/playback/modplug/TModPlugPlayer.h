@@ -44,7 +44,6 @@ class TModPlugPlayer {
   int MaxPosition() const;
   int CurrentPosition() const;
   bool SetPosition(int position);
-  bool hasPlayer() const { return handle_ != nullptr; }
   bool playing() const { return playing_; }
 
  private:
