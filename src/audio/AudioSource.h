@@ -15,7 +15,10 @@ class AudioSource {
  public:
   AudioSource(MixerLine line, size_t bufferFrames) : line_(line), ring_(bufferFrames) {}
 
-  MixerLine line() const { return line_; }
+  MixerLine line() const { return line_.load(std::memory_order_acquire); }
+  // A player whose items play on different lines (wave and MIDI files)
+  // moves its source between them; the next render uses the new line.
+  void setLine(MixerLine line) { line_.store(line, std::memory_order_release); }
   RingBuffer& ring() { return ring_; }
 
   // While inactive the mixer leaves the buffered frames where they are
@@ -38,7 +41,7 @@ class AudioSource {
   size_t pull(float* frames, size_t count);
 
  private:
-  MixerLine line_;
+  std::atomic<MixerLine> line_;
   RingBuffer ring_;
   std::atomic<bool> active_{false};
   std::atomic<bool> flush_{false};

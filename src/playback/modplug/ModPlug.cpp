@@ -2,21 +2,14 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <pthread.h>
-
 #include <QFile>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
-#include <mutex>
 #include <sstream>
-#include <thread>
-#include <vector>
 
 #include "audio/AudioOutput.h"
-#include "audio/AudioSource.h"
+#include "audio/SourceFeeder.h"
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
 
@@ -24,7 +17,6 @@ namespace {
 
 constexpr qint64 kMaxModuleBytes = 256LL * 1024 * 1024;
 constexpr int kTicksPerSecond = 10;
-constexpr size_t kChunkFrames = 1024;
 
 bool probablyModule(const QByteArray& bytes) {
   try {
@@ -69,89 +61,40 @@ bool moduleFromArchive(const QByteArray& file, QByteArray* module, QString* why,
   return false;
 }
 
+// The module as the feeder's thread reads it.
+class ModuleProducer : public FrameProducer {
+ public:
+  explicit ModuleProducer(std::unique_ptr<openmpt::module> module) : module_(std::move(module)) {}
+  size_t read(float* out, size_t count) override {
+    try {
+      return module_->read_interleaved_stereo(Mixer::kRate, count, out);
+    } catch (...) {
+      return 0;
+    }
+  }
+  int64_t seek(int64_t frame) override {
+    try {
+      return int64_t(module_->set_position_seconds(double(frame) / Mixer::kRate) * Mixer::kRate);
+    } catch (...) {
+      return frame;
+    }
+  }
+
+ private:
+  std::unique_ptr<openmpt::module> module_;
+};
+
 }  // namespace
 
 struct ModPlugPlayer {
+  ModPlugPlayer(Mixer* m, DeviceUse* d) : feeder(m, d, MixerLine::WaveOut, "korvo-mod") {}
   bool loop = false;
   void* window = nullptr;
-  Mixer* mixer = nullptr;
-  DeviceUse* device = nullptr;
-  AudioSource* source = nullptr;
+  SourceFeeder feeder;
   QString error;
-
-  // The module and the render state, shared with the render thread.
-  std::mutex m;
-  std::condition_variable wake;
-  std::unique_ptr<openmpt::module> module;
-  bool playing = false, quit = false, ended = false;
-  bool flushWanted = false;
-  int64_t baseFrame = 0;         // where the frames heard since the last flush start
-  uint64_t consumedAtBase = 0;
-  std::thread thread;
-
-  void render();
-  int64_t heardFrames();  // under m
-  // Under m: what is heard from now on starts at frame; the frames still
-  // buffered are dropped (the render thread counts again once they are).
-  void restartAt(int64_t frame) {
-    baseFrame = frame;
-    if (source) consumedAtBase = source->consumedFrames();
-    ended = false;
-    flushWanted = true;
-    wake.notify_one();
-  }
+  bool ready = false;
+  double durationSeconds = 0;
 };
-
-void ModPlugPlayer::render() {
-  pthread_setname_np(pthread_self(), "korvo-mod");
-  std::vector<float> buf(kChunkFrames * 2);
-  std::unique_lock<std::mutex> lock(m);
-  // An output that plays in real time drains a quarter of the ring in
-  // about 125 ms, so a 20 ms nap keeps it full; one that pulls as fast as
-  // it can (rendering to a file) finds the ring nearly empty at each wake,
-  // and then the naps shrink so the module renders at the library's speed.
-  std::chrono::microseconds nap(20000);
-  for (;;) {
-    const auto roomToFill = [this] {
-      return playing && !ended && source && source->ring().freeFrames() >= source->ring().capacityFrames() / 4;
-    };
-    wake.wait_for(lock, nap, [&] { return quit || flushWanted || roomToFill(); });
-    if (source)
-      nap = std::chrono::microseconds(source->ring().availableFrames() < source->ring().capacityFrames() / 4 ? 200 : 20000);
-    if (quit) return;
-    if (!source) continue;
-    if (flushWanted) {
-      flushWanted = false;
-      if (source->ring().availableFrames() > 0) {
-        source->requestFlush();
-        lock.unlock();
-        source->waitFlushed(500);
-        lock.lock();
-      }
-      consumedAtBase = source->consumedFrames();
-    }
-    if (!playing || ended || !module) continue;
-    // Keep the ring about full; the output pulls from it in real time.
-    while (playing && !ended && !flushWanted && !quit && source->ring().freeFrames() >= kChunkFrames) {
-      size_t n = 0;
-      try {
-        n = module->read_interleaved_stereo(Mixer::kRate, kChunkFrames, buf.data());
-      } catch (...) {
-        n = 0;
-      }
-      if (n == 0) {
-        ended = true;
-        break;
-      }
-      source->ring().write(buf.data(), n);
-    }
-  }
-}
-
-int64_t ModPlugPlayer::heardFrames() {
-  if (!source) return 0;
-  return baseFrame + int64_t(source->consumedFrames() - consumedAtBase);
-}
 
 QHash<QString, QString> ModPlug_ParseParameters(const char* parameters) {
   QHash<QString, QString> out;
@@ -162,18 +105,9 @@ QHash<QString, QString> ModPlug_ParseParameters(const char* parameters) {
 }
 
 ModPlugPlayer* ModPlug_CreateEx(const char* parameters, Mixer* mixer, DeviceUse* device) {
-  auto* p = new ModPlugPlayer;
+  auto* p = new ModPlugPlayer(mixer, device);
   p->loop = ModPlug_ParseParameters(parameters).value("loop") == QLatin1String("true");
-  p->mixer = mixer;
-  p->device = device;
-  if (mixer) {
-    QString error;
-    // Half a second of buffer, like the MPEG player's, so stops and seeks
-    // are heard at once.
-    p->source = mixer->addSource(MixerLine::WaveOut, Mixer::kRate / 2, &error);
-    if (!p->source) p->error = error;
-  }
-  p->thread = std::thread([p] { p->render(); });
+  if (mixer && !p->feeder.hasSource()) p->error = p->feeder.sourceError();
   return p;
 }
 
@@ -202,91 +136,52 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
         std::ostringstream log;
         module = std::make_unique<openmpt::module>(moduleBytes.constData(), size_t(moduleBytes.size()), log);
         module->set_repeat_count(p->loop ? -1 : 0);
+        p->durationSeconds = module->get_duration_seconds();
       } catch (const std::exception& e) {
         why = QStringLiteral("libopenmpt cannot play it (%1)").arg(QString::fromUtf8(e.what()));
       }
     }
   }
-  if (why.isEmpty() && !p->source) why = p->error.isEmpty() ? QStringLiteral("no sound output") : p->error;
-  std::lock_guard<std::mutex> lock(p->m);
-  p->module = why.isEmpty() ? std::move(module) : nullptr;
+  if (why.isEmpty() && !p->feeder.hasSource())
+    why = p->feeder.sourceError().isEmpty() ? QStringLiteral("no sound output") : p->feeder.sourceError();
   p->error = why;
-  p->restartAt(0);
+  p->ready = why.isEmpty();
+  p->feeder.load(p->ready ? std::make_unique<ModuleProducer>(std::move(module)) : nullptr);
 }
 
-bool ModPlug_IsReady(ModPlugPlayer* p) {
-  if (!p) return false;
-  std::lock_guard<std::mutex> lock(p->m);
-  return p->module != nullptr;
-}
+bool ModPlug_IsReady(ModPlugPlayer* p) { return p && p->ready; }
 
-QString ModPlug_LoadError(ModPlugPlayer* p) {
-  if (!p) return QString();
-  std::lock_guard<std::mutex> lock(p->m);
-  return p->error;
-}
+QString ModPlug_LoadError(ModPlugPlayer* p) { return p ? p->error : QString(); }
 
 void ModPlug_Play(ModPlugPlayer* p) {
-  if (!p) return;
-  {
-    std::lock_guard<std::mutex> lock(p->m);
-    if (!p->module) return;
-    p->playing = true;
-    if (p->source) p->source->setActive(true);
-  }
-  if (p->device) p->device->setDeviceNeeded(p, true);
-  p->wake.notify_one();
+  if (p && p->ready) p->feeder.play();
 }
 
 void ModPlug_Stop(ModPlugPlayer* p) {
   if (!p) return;
-  {
-    std::lock_guard<std::mutex> lock(p->m);
-    p->playing = false;
-    if (p->source) p->source->setActive(false);
-    if (p->module) p->module->set_position_seconds(0);
-    p->restartAt(0);
-  }
-  if (p->device) p->device->setDeviceNeeded(p, false);
+  p->feeder.pause();
+  if (p->ready) p->feeder.seek(0);
 }
 
-void ModPlug_Destroy(ModPlugPlayer* p) {
-  if (!p) return;
-  {
-    std::lock_guard<std::mutex> lock(p->m);
-    p->quit = true;
-  }
-  p->wake.notify_one();
-  p->thread.join();
-  if (p->device) p->device->setDeviceNeeded(p, false);
-  if (p->mixer) p->mixer->removeSource(p->source);
-  delete p;
-}
+void ModPlug_Destroy(ModPlugPlayer* p) { delete p; }
 
 uint32_t ModPlug_GetMaxPosition(ModPlugPlayer* p) {
-  if (!p) return 0;
-  std::lock_guard<std::mutex> lock(p->m);
-  if (!p->module) return 0;
-  return uint32_t(std::clamp<double>(p->module->get_duration_seconds() * kTicksPerSecond, 0, 65535));
+  if (!p || !p->ready) return 0;
+  return uint32_t(std::clamp<double>(p->durationSeconds * kTicksPerSecond, 0, 65535));
 }
 
 uint32_t ModPlug_GetCurrentPosition(ModPlugPlayer* p) {
-  if (!p) return 0;
+  if (!p || !p->ready) return 0;
   const uint32_t max = ModPlug_GetMaxPosition(p);
-  std::lock_guard<std::mutex> lock(p->m);
-  if (!p->module) return 0;
   // The end is reached once the last rendered frame has been heard.
-  if (p->ended && p->source && p->source->ring().availableFrames() == 0 && !p->flushWanted) return max;
-  const int64_t ticks = p->heardFrames() * kTicksPerSecond / Mixer::kRate;
+  if (p->feeder.finished()) return max;
+  const int64_t ticks = p->feeder.position() * kTicksPerSecond / Mixer::kRate;
   return uint32_t(std::clamp<int64_t>(ticks, 0, std::max<int64_t>(0, int64_t(max) - 1)));
 }
 
 bool ModPlug_SetCurrentPosition(ModPlugPlayer* p, uint32_t position) {
-  if (!p) return false;
-  std::lock_guard<std::mutex> lock(p->m);
-  if (!p->module) return false;
-  const double seconds = p->module->set_position_seconds(double(position) / kTicksPerSecond);
-  p->restartAt(int64_t(seconds * Mixer::kRate));
+  if (!p || !p->ready) return false;
+  p->feeder.seek(int64_t(position) * Mixer::kRate / kTicksPerSecond);
   return true;
 }
 

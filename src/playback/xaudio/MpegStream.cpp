@@ -50,8 +50,7 @@ MpegStream::~MpegStream() {
 void MpegStream::close() {
   if (mh_ && open_) mpg123_close(mh_);
   input_.reset();
-  if (resampler_) soxr_delete(resampler_);
-  resampler_ = nullptr;
+  resampler_.reset();
   open_ = false;
   rate_ = 0;
   total_ = 0;
@@ -81,15 +80,9 @@ bool MpegStream::open(const QString& path) {
     total_ = len > 0 ? int64_t(len) : 0;
   }
   if (rate_ != Mixer::kRate) {
-    soxr_error_t e = nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-    resampler_ = soxr_create(double(rate_), double(Mixer::kRate), 2, &e, &io, &q, nullptr);
-    // Without a resampler the input would play at the wrong speed: refuse
-    // it like any input that cannot be opened.
-    if (e || !resampler_) {
-      if (resampler_) soxr_delete(resampler_);
-      resampler_ = nullptr;
+    resampler_ = std::make_unique<Resampler>(double(rate_));
+    // Refused like any input that cannot be opened.
+    if (!resampler_->ok()) {
       close();
       return false;
     }
@@ -115,12 +108,7 @@ bool MpegStream::decode(std::vector<float>& out) {
     if (r == MPG123_NEW_FORMAT) continue;
     if (r != MPG123_OK) {
       // The end, or a file that breaks off: either way the input has ended.
-      if (resampler_) {
-        out.resize(4096 * 2);
-        size_t odone = 0;
-        soxr_process(resampler_, nullptr, 0, nullptr, out.data(), 4096, &odone);
-        out.resize(odone * 2);
-      }
+      if (resampler_) resampler_->drain(out);
       return false;
     }
     const float* samples = reinterpret_cast<const float*>(audio);
@@ -130,11 +118,7 @@ bool MpegStream::decode(std::vector<float>& out) {
       out.assign(samples, samples + frames * 2);
       return true;
     }
-    const size_t cap = size_t(double(frames) * Mixer::kRate / double(rate_)) + 64;
-    out.resize(cap * 2);
-    size_t idone = 0, odone = 0;
-    soxr_process(resampler_, samples, frames, &idone, out.data(), cap, &odone);
-    out.resize(odone * 2);
+    resampler_->process(samples, frames, out);
     return true;
   }
 }
@@ -142,7 +126,7 @@ bool MpegStream::decode(std::vector<float>& out) {
 int64_t MpegStream::seek(int64_t frame) {
   if (!open_) return 0;
   if (total_ > 0) frame = std::clamp<int64_t>(frame, 0, total_);
-  if (resampler_) soxr_clear(resampler_);
+  if (resampler_) resampler_->clear();
   const off_t at = mpg123_seek(mh_, off_t(frame), SEEK_SET);
   return at >= 0 ? int64_t(at) : 0;
 }

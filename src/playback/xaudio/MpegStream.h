@@ -1,13 +1,13 @@
 #pragma once
 
 #include <mpg123.h>
-#include <soxr.h>
 
 #include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "audio/Resampler.h"
 #include "playback/xaudio/ByteSource.h"
 #include "playback/xaudio/XaudioCommands.h"
 
@@ -47,7 +47,7 @@ class MpegStream {
 
   mpg123_handle* mh_ = nullptr;
   std::unique_ptr<ByteSource> input_;
-  soxr_t resampler_ = nullptr;
+  std::unique_ptr<Resampler> resampler_;
   bool open_ = false;
   long rate_ = 0;
   int64_t total_ = 0;

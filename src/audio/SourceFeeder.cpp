@@ -1,0 +1,192 @@
+#include "audio/SourceFeeder.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "audio/AudioOutput.h"
+#include "audio/Mixer.h"
+
+namespace {
+constexpr size_t kChunkFrames = 1024;
+}
+
+SourceFeeder::SourceFeeder(Mixer* mixer, DeviceUse* device, MixerLine line, const char* threadName)
+    : mixer_(mixer), device_(device) {
+  // Half a second of buffer, like the MPEG player's, so stops and seeks are
+  // heard at once.
+  if (mixer_) source_ = mixer_->addSource(line, Mixer::kRate / 2, &sourceError_);
+  thread_ = std::thread([this, threadName] { run(threadName); });
+}
+
+SourceFeeder::~SourceFeeder() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  if (device_) device_->setDeviceNeeded(this, false);
+  if (mixer_) mixer_->removeSource(source_);
+}
+
+void SourceFeeder::setLine(MixerLine line) {
+  if (source_) source_->setLine(line);
+}
+
+void SourceFeeder::restartAt(int64_t frame) {
+  baseFrame_ = frame;
+  if (source_) consumedAtBase_ = source_->consumedFrames();
+  ended_ = false;
+  flushWanted_ = true;
+  ++generation_;
+  wake_.notify_one();
+}
+
+void SourceFeeder::load(std::unique_ptr<FrameProducer> producer) {
+  pause();
+  std::lock_guard<std::mutex> lock(m_);
+  hasProducer_ = producer != nullptr;
+  incoming_ = std::move(producer);
+  swap_ = true;
+  seekWanted_ = false;
+  end_ = -1;
+  cursor_ = 0;
+  restartAt(0);
+}
+
+void SourceFeeder::play() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!hasProducer_) return;
+    playing_ = true;
+    if (source_) source_->setActive(true);
+  }
+  if (device_) device_->setDeviceNeeded(this, true);
+  wake_.notify_one();
+}
+
+void SourceFeeder::pause() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    playing_ = false;
+    if (source_) source_->setActive(false);
+  }
+  if (device_) device_->setDeviceNeeded(this, false);
+}
+
+void SourceFeeder::seek(int64_t frame) {
+  std::lock_guard<std::mutex> lock(m_);
+  frame = std::max<int64_t>(0, frame);
+  if (end_ >= 0) frame = std::min(frame, end_);
+  seekWanted_ = true;
+  seekTarget_ = frame;
+  cursor_ = frame;
+  restartAt(frame);
+}
+
+void SourceFeeder::setEnd(int64_t frame) {
+  std::lock_guard<std::mutex> lock(m_);
+  end_ = frame;
+  wake_.notify_one();
+}
+
+bool SourceFeeder::playing() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return playing_;
+}
+
+int64_t SourceFeeder::position() const {
+  std::lock_guard<std::mutex> lock(m_);
+  if (!source_) return baseFrame_;
+  return baseFrame_ + int64_t(source_->consumedFrames() - consumedAtBase_);
+}
+
+bool SourceFeeder::finished() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return hasProducer_ && ended_ && !flushWanted_ && !seekWanted_ && !swap_ && source_ &&
+         source_->ring().availableFrames() == 0;
+}
+
+void SourceFeeder::run(const char* threadName) {
+  pthread_setname_np(pthread_self(), threadName);
+  std::vector<float> buf(kChunkFrames * Mixer::kChannels);
+  std::unique_lock<std::mutex> lock(m_);
+  // An output that plays in real time drains a quarter of the ring in
+  // about 125 ms, so a 20 ms nap keeps it full; one that pulls as fast as
+  // it can (rendering to a file) finds the ring nearly empty at each wake,
+  // and then the naps shrink so the producer runs at its own speed.
+  std::chrono::microseconds nap(20000);
+  for (;;) {
+    const auto roomToFill = [this] {
+      return playing_ && !ended_ && source_ && source_->ring().freeFrames() >= source_->ring().capacityFrames() / 4;
+    };
+    wake_.wait_for(lock, nap, [&] { return quit_ || swap_ || flushWanted_ || seekWanted_ || roomToFill(); });
+    if (source_)
+      nap = std::chrono::microseconds(source_->ring().availableFrames() < source_->ring().capacityFrames() / 4 ? 200
+                                                                                                              : 20000);
+    if (quit_) break;
+    if (swap_) {
+      swap_ = false;
+      std::unique_ptr<FrameProducer> old = std::move(producer_);
+      producer_ = std::move(incoming_);
+      lock.unlock();
+      old.reset();  // may close a device: not under the lock
+      lock.lock();
+      continue;
+    }
+    if (flushWanted_) {
+      flushWanted_ = false;
+      if (source_ && source_->ring().availableFrames() > 0) {
+        source_->requestFlush();
+        lock.unlock();
+        source_->waitFlushed(500);
+        lock.lock();
+      }
+      if (source_) consumedAtBase_ = source_->consumedFrames();
+      continue;
+    }
+    if (seekWanted_) {
+      seekWanted_ = false;
+      const int64_t target = seekTarget_;
+      const uint64_t g = generation_;
+      lock.unlock();
+      const int64_t landed = producer_ ? producer_->seek(target) : 0;
+      lock.lock();
+      if (g == generation_ && landed != target) {
+        baseFrame_ = cursor_ = landed;
+        if (source_) consumedAtBase_ = source_->consumedFrames();
+      }
+      continue;
+    }
+    if (!playing_ || ended_ || !producer_ || !source_) continue;
+    // Fill the ring in chunks; the lock is let go while the producer reads.
+    while (playing_ && !ended_ && !quit_ && !swap_ && !flushWanted_ && !seekWanted_ &&
+           source_->ring().freeFrames() >= kChunkFrames) {
+      const uint64_t g = generation_;
+      size_t want = kChunkFrames;
+      if (end_ >= 0) want = size_t(std::clamp<int64_t>(end_ - cursor_, 0, int64_t(kChunkFrames)));
+      lock.unlock();
+      size_t n = 0;
+      if (want > 0) {
+        try {
+          n = producer_->read(buf.data(), want);
+        } catch (...) {
+          n = 0;  // a producer that throws has ended
+        }
+      }
+      lock.lock();
+      if (g != generation_) break;  // sought or stopped meanwhile: these frames no longer count
+      if (n == 0) {
+        ended_ = true;
+        break;
+      }
+      source_->ring().write(buf.data(), n);
+      cursor_ += int64_t(n);
+    }
+  }
+  std::unique_ptr<FrameProducer> old = std::move(producer_);
+  std::unique_ptr<FrameProducer> pending = std::move(incoming_);
+  lock.unlock();
+}
