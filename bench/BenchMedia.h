@@ -40,4 +40,5 @@ class NullView : public PlayerView {
   void setTimeCodeCaption(const QString&) override {}
   void repaintAnalyser() override {}
   void SelectMixerLine(MixerLine) override {}
+  void showError(const QString&) override {}
 };

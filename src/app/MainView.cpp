@@ -1,5 +1,6 @@
 #include "app/MainView.h"
 
+#include <QMessageBox>
 #include <QWidget>
 
 #include "controls/TEZLabel.h"
@@ -8,6 +9,14 @@
 #include "ui/ViewState.h"
 
 void MainView::updateAnalyzerTimer() { name_.update(ViewModes::isCorner(view_.mode)); }
+
+void MainView::showError(const QString& text) {
+  // Never modal: a message must not hold up playback or a close request.
+  auto* box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, &window_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
 
 void MainView::setApplicationTitle(const QString& title) { window_.setWindowTitle(title); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "playback/PlayerView.h"
 #include "skin/SkinnedWindows.h"
 
@@ -18,6 +20,7 @@ class MainView : public PlayerView {
   // Until the window is first shown a new name does not start the scroll
   // timer (the skin has not sized the box yet).
   void setLive() { live_ = true; }
+  static constexpr const char* kTitle = "Korvo Multimedia Player";
   void updateAnalyzerTimer();
 
   void setApplicationTitle(const QString& title) override;
@@ -29,7 +32,11 @@ class MainView : public PlayerView {
   void setStreamInfo(const QString& kbps, const QString& khz) override;
   void setTimeCodeCaption(const QString& caption) override;
   void repaintAnalyser() override {}
-  void SelectMixerLine(MixerLine) override {}
+  void SelectMixerLine(MixerLine line) override {
+    if (selectLine_) selectLine_(line);
+  }
+  void showError(const QString& text) override;
+  void setLineSelector(std::function<void(MixerLine)> f) { selectLine_ = std::move(f); }
 
  private:
   QWidget& window_;
@@ -37,4 +44,5 @@ class MainView : public PlayerView {
   TrackNameScroller& name_;
   const ViewState& view_;
   bool live_ = false;
+  std::function<void(MixerLine)> selectLine_;
 };

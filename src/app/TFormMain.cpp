@@ -40,7 +40,7 @@
 #include "ui/TrackNameScroller.h"
 #include "ui/ViewModeSwitcher.h"
 
-static const char kTitle[] = "Korvo Multimedia Player";
+static const char* const kTitle = MainView::kTitle;
 
 TFormMain::TFormMain(QString programDir, QString firstArgument, std::unique_ptr<FileChooser> chooser,
                      QWidget* parent)
@@ -78,7 +78,8 @@ void TFormMain::FormCreate() {
   tagFields_ = new TagFields(c_, *trackPanel_, this);
   fadeSpeed_ = new FadeSpeedEdit(c_.eBlendRate, c_.Fader, this);
   volume_ = new VolumeControls(c_.BarVolHorz, c_.BarVolVert, c_.BarBalanceHorz, c_.BarBalanceVert,
-                               AudioSystem::instance().mixer().line(MixerLine::WaveOut), this);
+                               AudioSystem::instance().mixer(), this);
+  view_->setLineSelector([this](MixerLine line) { volume_->selectLine(line); });
 
   // The other windows, in their order; they read the settings as they are made.
   formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, *settings_, *desktop_, *chooser_, *this);
@@ -204,13 +205,7 @@ void TFormMain::wireWindows() {
   connect(menu_, &MainMenu::exitRequested, this, &QWidget::close);
 }
 
-void TFormMain::showError(const QString& text) {
-  // Never modal: a message must not hold up playback or a close request.
-  auto* box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, this);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
-}
+void TFormMain::showError(const QString& text) { view_->showError(text); }
 
 void TFormMain::btnOpenClick() {
   const QStringList files = chooser_->chooseMedia(this);

@@ -27,7 +27,7 @@ SourceFeeder::~SourceFeeder() {
   }
   wake_.notify_one();
   thread_.join();
-  if (device_) device_->setDeviceNeeded(this, false);
+  tellDevice(false);
   if (mixer_) mixer_->removeSource(source_);
 }
 
@@ -63,7 +63,7 @@ void SourceFeeder::play() {
     playing_ = true;
     if (source_) source_->setActive(true);
   }
-  if (device_) device_->setDeviceNeeded(this, true);
+  tellDevice(true);
   wake_.notify_one();
 }
 
@@ -73,7 +73,14 @@ void SourceFeeder::pause() {
     playing_ = false;
     if (source_) source_->setActive(false);
   }
-  if (device_) device_->setDeviceNeeded(this, false);
+  tellDevice(false);
+}
+
+void SourceFeeder::tellDevice(bool needed) {
+  // Only changes go out: a stop on a stopped player sends the device nothing.
+  if (!device_ || deviceNeeded_ == needed) return;
+  deviceNeeded_ = needed;
+  device_->setDeviceNeeded(this, needed);
 }
 
 void SourceFeeder::seek(int64_t frame) {

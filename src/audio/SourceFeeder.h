@@ -68,9 +68,11 @@ class SourceFeeder {
   void run(const char* threadName);
   // Under m_: what is heard from now on starts at frame.
   void restartAt(int64_t frame);
+  void tellDevice(bool needed);
 
   Mixer* mixer_;
   DeviceUse* device_;
+  bool deviceNeeded_ = false;  // what the device was last told; owner's thread
   AudioSource* source_ = nullptr;
   QString sourceError_;
 

@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include "platform/FileNames.h"
+#include "playback/mci/CdAudioDevice.h"
+#include "playback/mci/MciEngines.h"
 #include "playback/modplug/ModEngine.h"
 #include "playback/xaudio/XaudioEngine.h"
 
@@ -19,10 +22,20 @@ QList<EngineDescription> makeRows() {
       {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true, false,
        {F{"VQF Audio", {".vqf"}}}},
       {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, {}, "seconds of the track", true, false,
-       true, true, false, {F{"CD Audio", {".cda"}}}},
+       true, true, true, {F{"CD Audio", {".cda"}}},
+       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
+         if (!c.mixer) return nullptr;
+         return std::make_unique<CdPlayerEngine>(c.mixer, c.device);
+       },
+       CdAudioDevice::trackExists, true},
       {EngineKind::MediaPlayer, "MEDIAPLAYER", {".wav", ".mid"}, {}, MixerLine::WaveOut, {{".mid", MixerLine::Midi}},
-       "the device's time format (milliseconds)", true, false, true, true, false,
-       {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}}},
+       "the device's time format (milliseconds)", true, false, true, true, true,
+       {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}},
+       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
+         if (!c.mixer) return nullptr;
+         return std::make_unique<MediaPlayerEngine>(c.mixer, c.device);
+       },
+       nullptr, true},
       {EngineKind::ModPlayer, "MODPLAYER", {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"}, {},
        MixerLine::WaveOut, {}, "tenths of a second", true, false, true, false, true,
        {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}}, F{"ScreamTracker Modules", {".s3m"}},
@@ -103,6 +116,12 @@ bool hasPlaylistExtension(const QString& path) {
 }
 
 bool isPlaylistFile(const QString& path) { return !isStream(path) && hasPlaylistExtension(path); }
+
+bool itemExists(const QString& path) {
+  if (isStream(path)) return true;
+  const EngineDescription* d = EngineTable(path);
+  return d && d->exists ? d->exists(path) : FileNames::exists(path);
+}
 
 bool IsSupportedMedia(const QString& path) { return !isStream(path) && EngineTable(path) != nullptr; }
 

@@ -51,6 +51,12 @@ struct EngineDescription {
   // Makes the engine; null while a kind has none (its items then behave
   // as an unknown extension does).
   std::unique_ptr<PlaybackEngine> (*create)(const EngineContext&) = nullptr;
+  // Whether an item is there to be played; null: a file at its path (a
+  // stream always is).
+  bool (*exists)(const QString& path) = nullptr;
+  // A start that fails shows its reason in an error box and leaves the
+  // rest of the start undone; otherwise the reason becomes the track name.
+  bool errorsInBox = false;
 };
 
 namespace EngineRegistry {
@@ -72,6 +78,8 @@ const EngineDescription* EngineTable(const QString& path);
 bool hasPlaylistExtension(const QString& path);
 // A playlist file to load rather than play: such a name that is no stream.
 bool isPlaylistFile(const QString& path);
+// Whether path is there to be played (PlayPath's test).
+bool itemExists(const QString& path);
 // The table of the single-instance door and of dropped files: any engine's
 // extension, never a URL or a playlist.
 bool IsSupportedMedia(const QString& path);

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "playback/PlayQueue.h"
 #include "playback/PlaybackEngine.h"
@@ -38,7 +37,7 @@ void PlaybackController::PlayPath(const QString& path) {
     emit playlistFileChosen(path);
     return;
   }
-  if (!EngineRegistry::isStream(path) && !FileNames::exists(path)) {
+  if (!EngineRegistry::itemExists(path)) {
     view_.setApplicationTitle(missingFileText(path));
     view_.ShowTrackName(missingFileText(path));
     return;
@@ -55,6 +54,13 @@ void PlaybackController::PlayPath(const QString& path) {
     kind_ = d->kind;
     if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
     const bool started = e->start(path);
+    if (!started && d->errorsInBox) {
+      // The device's own words in an error box; the rest of the start
+      // (line, title, LastStream) is not done.
+      playing_ = false;
+      view_.showError(e->lastError());
+      return;
+    }
     if (!started && !e->lastError().isEmpty()) {
       // Nothing plays, and the user sees why instead of a name.
       playing_ = false;
@@ -135,6 +141,9 @@ void PlaybackController::btnPrevClick() {
 void PlaybackController::TrackFinished() {
   if (stopAtEnd_) {
     btnStopClick();
+  } else if (repeat_ && kind_ != EngineKind::Mpeg && current()) {
+    // Repeat plays the item again whatever engine plays it.
+    PlayPath(currentPath_);
   } else if (repeat_) {
     xaudio_.Stop();
     xaudio_.Play();

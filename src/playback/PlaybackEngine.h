@@ -36,6 +36,11 @@ class PlaybackEngine {
   virtual int seekMaximum() const = 0;
   virtual int position() const = 0;
   virtual void seek(int value) = 0;
-  // Why the last start failed, for the track name ("" when it did not).
+  // Why the last start failed ("" when it did not).
   virtual QString lastError() const { return QString(); }
+  // For the position timer: whether the item has just played to its end.
+  virtual bool atEnd() const { return seekMaximum() > 0 && position() == seekMaximum(); }
+  // The time display's seconds; -1 when the timer leaves the display alone.
+  virtual int elapsedSeconds() const { return -1; }
+  virtual int lengthSeconds() const { return 0; }
 };

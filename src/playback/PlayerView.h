@@ -21,4 +21,6 @@ class PlayerView {
   virtual void repaintAnalyser() = 0;
   // The mixer line the volume controls act on: the one the new item plays on.
   virtual void SelectMixerLine(MixerLine line) = 0;
+  // An error box that does not hold anything up (never modal).
+  virtual void showError(const QString& text) = 0;
 };

@@ -58,9 +58,17 @@ void SongPosition::TimeCodeMouseUp() {
 void SongPosition::TimerSongPosTimer() {
   PlaybackEngine* e = controller_.engine(controller_.engineKind());
   if (!e || !EngineRegistry::describe(e->kind()).positionByTimer) return;
-  const int position = e->position(), max = e->seekMaximum();
-  view_.setSeekPosition(position);
-  if (max > 0 && position == max) controller_.TrackFinished();
+  view_.setSeekPosition(e->position());
+  const int elapsed = e->elapsedSeconds();
+  if (elapsed >= 0) {
+    // Minutes and seconds of the item; both texts are kept so a click on
+    // the display shows the other at once.
+    const int left = std::max(0, e->lengthSeconds() - elapsed);
+    elapsed_ = QString::asprintf("%.2d:%.2d", elapsed / 60, elapsed % 60);
+    remaining_ = "-" + QString::asprintf("%.2d:%.2d", left / 60, left % 60);
+    view_.setTimeCodeCaption(shownText());
+  }
+  if (e->atEnd()) controller_.TrackFinished();
 }
 
 void SongPosition::BarSeekHorzStopTracking() {

@@ -7,6 +7,7 @@
 #include "playback/EngineRegistry.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerView.h"
+#include "playback/mci/CdAudioDevice.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "playlist/PlaylistFile.h"
@@ -105,6 +106,27 @@ void PlaylistController::AddMediaDirectory(const QString& folder, bool play) {
   if (!paths.isEmpty()) playlist_.appendAll(paths, shown);
   if (playlist_.count() > 0) playback_.setCurrentPath(playlist_.path(0));
   tail(play);
+}
+
+bool PlaylistController::AddMediaAudioCd(const QString& drive) {
+  QString error;
+  const QList<int> tracks = CdAudioDevice::audioTracks(drive, &error);
+  if (tracks.isEmpty()) {
+    view_.showError(error);
+    return false;
+  }
+  QStringList paths, shown;
+  for (int t : tracks) {
+    const QString p = CdAudioDevice::itemPath(drive, t);
+    if (playlist_.contains(p)) continue;
+    paths << p;
+    shown << EngineRegistry::displayName(p);
+  }
+  if (!paths.isEmpty()) playlist_.appendAll(paths, shown);
+  playlistFile_ = kDefaultList;
+  if (playlist_.count() > 0 && playback_.CurrentPath().isEmpty()) playback_.setCurrentPath(playlist_.path(0));
+  tail(false);
+  return true;
 }
 
 void PlaylistController::AddMediaUrl(const QString& text, bool play, bool append) {

@@ -25,6 +25,9 @@ class PlaylistController : public QObject {
   // the dialog's FileName.
   void AddMediaOpenDialog(const QStringList& files, bool play);
   void AddMediaDirectory(const QString& folder, bool play);
+  // One item per audio track of the disc in drive, at the list's end;
+  // when there are none an error box says why ("no disc in the drive").
+  bool AddMediaAudioCd(const QString& drive);
   // append: the playlist window's Add (keeps the list); the main menu's
   // Open URL replaces it.
   void AddMediaUrl(const QString& text, bool play, bool append);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcessEnvironment>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
+#include "playback/mci/CdAudioDevice.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistModel.h"
 #include "skin/TNKImageForm.h"
@@ -47,6 +49,9 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
   });
   pmAdd_->addAction("&Url", this, [this] {
     if (const std::optional<QString> url = chooser_.chooseUrl(this)) adder_.AddMediaUrl(*url, false, true);
+  });
+  pmAdd_->addAction("Audio &CD", this, [this] {
+    adder_.AddMediaAudioCd(CdAudioDevice::defaultDrive(QProcessEnvironment::systemEnvironment()));
   });
   pmDelete_ = new QMenu(this);
   pmDelete_->addAction("&Selected", this, [this] { adder_.menuDeleteSelectedClick(); });

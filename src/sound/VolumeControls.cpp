@@ -10,13 +10,14 @@ VolumeControls::Levels VolumeControls::levels(int volume, int balance) {
 }
 
 VolumeControls::VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* balanceHorz, TSlider* balanceVert,
-                               Mixer::Control& line, QObject* parent)
+                               Mixer& mixer, QObject* parent)
     : QObject(parent),
       volHorz_(volHorz),
       volVert_(volVert),
       balHorz_(balanceHorz),
       balVert_(balanceVert),
-      line_(line) {
+      mixer_(mixer),
+      line_(&mixer.line(MixerLine::WaveOut)) {
   const std::pair<TSlider*, TSlider*> twins[] = {
       {volHorz_, volVert_}, {volVert_, volHorz_}, {balHorz_, balVert_}, {balVert_, balHorz_}};
   for (const auto& [bar, twin] : twins)
@@ -26,8 +27,13 @@ VolumeControls::VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* bala
 void VolumeControls::changed(TSlider* bar, TSlider* twin) {
   if (twin->Value() != bar->Value()) twin->setValue(bar->Value());
   const Levels l = levels(volHorz_->Value(), balHorz_->Value());
-  line_.left = l.left;
-  line_.right = l.right;
+  line_->left = l.left;
+  line_->right = l.right;
 }
 
-void VolumeControls::showLine() { volHorz_->setValue(std::max<int>(line_.left, line_.right)); }
+void VolumeControls::showLine() { volHorz_->setValue(std::max<int>(line_->left, line_->right)); }
+
+void VolumeControls::selectLine(MixerLine line) {
+  line_ = &mixer_.line(line);
+  showLine();
+}

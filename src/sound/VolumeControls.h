@@ -9,7 +9,8 @@ class TSlider;
 
 // The volume and balance bars and the mixer line they set. Each comes as a
 // horizontal and a vertical bar (the skin shows one of them) kept at the
-// same value. For now both act on "Wave Out". UI thread only.
+// same value. They act on the mixer line the current item plays on.
+// UI thread only.
 class VolumeControls : public QObject {
   Q_OBJECT
  public:
@@ -21,7 +22,11 @@ class VolumeControls : public QObject {
   static Levels levels(int volume, int balance);
 
   VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* balanceHorz, TSlider* balanceVert,
-                 Mixer::Control& line, QObject* parent = nullptr);
+                 Mixer& mixer, QObject* parent = nullptr);
+
+  // The line the bars act on from now on ("Wave Out" at first); the bars
+  // show its level.
+  void selectLine(MixerLine line);
 
   // The bars take what the line holds (its louder channel).
   void showLine();
@@ -30,5 +35,6 @@ class VolumeControls : public QObject {
   void changed(TSlider* bar, TSlider* twin);
 
   TSlider *volHorz_, *volVert_, *balHorz_, *balVert_;
-  Mixer::Control& line_;
+  Mixer& mixer_;
+  Mixer::Control* line_;
 };

@@ -14,10 +14,15 @@
 #include "playback/modplug/ModEngine.h"
 #include "playback/modplug/ModPlug.h"
 #include "playback/modplug/TModPlugPlayer.h"
+#include "support/Listening.h"
 #include "support/Rig.h"
 #include "support/TestMedia.h"
 
 namespace {
+
+using listening::correlation;
+using listening::mono;
+using listening::Pump;
 
 TEST(TModPlugPlayer, TheParameterString) {
   TModPlugPlayer p(nullptr, nullptr);
@@ -49,73 +54,6 @@ TEST(TModPlugPlayer, WithoutAPlayerEverythingIsQuiet) {
   EXPECT_EQ(p.CurrentPosition(), 0);
   EXPECT_FALSE(p.SetPosition(0));
   EXPECT_NE(p.DllVersion(), 0u);
-}
-
-// A mixer drained by a thread several times faster than real time, keeping
-// what it renders.
-struct Pump {
-  Mixer mixer;
-  std::atomic<bool> on{true};
-  std::mutex m;
-  std::vector<int16_t> heard;  // interleaved stereo
-  std::thread t;
-  explicit Pump(int speed = 12) {
-    t = std::thread([this, speed] {
-      std::vector<float> buf(size_t(88 * speed) * 2);
-      while (on) {
-        mixer.render(buf.data(), buf.size() / 2);
-        {
-          std::lock_guard<std::mutex> lock(m);
-          for (float f : buf) heard.push_back(int16_t(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767)));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-    });
-  }
-  ~Pump() {
-    on = false;
-    t.join();
-  }
-  size_t frames() {
-    std::lock_guard<std::mutex> lock(m);
-    return heard.size() / 2;
-  }
-  std::vector<int16_t> take() {
-    std::lock_guard<std::mutex> lock(m);
-    return heard;
-  }
-};
-
-std::vector<double> mono(const std::vector<int16_t>& s, size_t maxFrames) {
-  std::vector<double> out(std::min(maxFrames, s.size() / 2));
-  for (size_t i = 0; i < out.size(); ++i) out[i] = (double(s[i * 2]) + s[i * 2 + 1]) / 2;
-  return out;
-}
-
-size_t firstAudible(const std::vector<double>& m) {
-  size_t i = 0;
-  while (i < m.size() && std::fabs(m[i]) < 64) ++i;
-  return i;
-}
-
-// The best correlation of n samples of a and b, aligned on their first
-// audible sample and a lag around it.
-double correlation(const std::vector<double>& a, const std::vector<double>& b, size_t n) {
-  const size_t a0 = firstAudible(a), b0 = firstAudible(b);
-  double best = -1;
-  for (int lag = -16; lag <= 16; ++lag) {
-    const long ai = long(a0) + lag;
-    if (ai < 0 || size_t(ai) + n > a.size() || b0 + n > b.size()) continue;
-    double ab = 0, aa = 0, bb = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double x = a[size_t(ai) + i], y = b[b0 + i];
-      ab += x * y;
-      aa += x * x;
-      bb += y * y;
-    }
-    if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
-  }
-  return best;
 }
 
 // The module files the CTest fixture made: openmpt123's own rendering of

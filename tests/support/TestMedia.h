@@ -74,6 +74,8 @@ class FakeView : public PlayerView {
   void setTimeCodeCaption(const QString& c) override { timeCode = c; }
   void repaintAnalyser() override { ++analyserRepaints; }
   void SelectMixerLine(MixerLine l) override { mixerLine = l; }
+  QStringList errors;
+  void showError(const QString& text) override { errors << text; }
 };
 
 #include <ostream>

@@ -6,6 +6,7 @@
 # the name testmedia::makeMp3 looks for.
 set -euo pipefail
 out=$1
+fixtures=${2:-}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 make() {  # seconds rate channels [lame options]
@@ -30,7 +31,6 @@ make 4 22050 1
 # Modules (when ../shared/fixtures is there): openmpt123's own rendering of
 # the first seconds of each, and archives around them with a text file
 # first, plus archives with no module and a damaged one.
-fixtures=${2:-}
 if [ -n "$fixtures" ] && [ -d "$fixtures" ] && command -v openmpt123 >/dev/null && command -v zip >/dev/null; then
   mods="$out/modules"
   mkdir -p "$mods"
@@ -55,4 +55,82 @@ if [ -n "$fixtures" ] && [ -d "$fixtures" ] && command -v openmpt123 >/dev/null 
     printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >> "$mods/corrupt.zip"
   fi
   rm -rf "$work"
+fi
+
+# Wave files in the encodings the wave device must play, made from one
+# 3-second stereo sweep, each with sox's own decoding of it at 44.1 kHz
+# stereo ("NAME.ref.wav") to compare with.
+wav="$out/wav"
+mkdir -p "$wav"
+if [ ! -s "$wav/done" ]; then
+  src="$wav/source.wav"
+  sox -n -r 44100 -c 2 -b 16 "$src" synth 3 sine 200-3000 sine 300-2500 gain -6
+  sox -n -r 44100 -c 1 -b 16 "$wav/mono.tmp.wav" synth 3 sine 200-3000 gain -6
+  enc() {  # name, then sox output options
+    local name=$1
+    shift
+    sox "$src" "$@" "$wav/$name.wav"
+  }
+  enc pcm8 -b 8 -e unsigned-integer
+  enc pcm16 -b 16
+  enc pcm24-extensible -b 24
+  enc pcm32 -b 32 -e signed-integer
+  enc float32 -b 32 -e floating-point
+  enc float64 -b 64 -e floating-point
+  enc alaw -e a-law
+  enc ulaw -e u-law
+  enc rifx-big-endian -b 16 -B
+  enc ima-adpcm -e ima-adpcm
+  enc mono-22050 -r 22050 -c 1
+  enc rate-48000 -r 48000
+  sox -M "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" \
+    "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" "$wav/six-channels.wav"
+  rm -f "$wav/mono.tmp.wav"
+  for f in "$wav"/*.wav; do
+    case "$f" in *.ref.wav|*/source.wav) continue ;; esac
+    sox "$f" -r 44100 -c 2 -b 16 -e signed-integer "${f%.wav}.ref.wav"
+  done
+  touch "$wav/done"
+fi
+if [ -n "$fixtures" ] && [ -f "$fixtures/cortissimo.wav" ] && [ ! -s "$wav/cortissimo.ref.wav" ]; then
+  sox "$fixtures/cortissimo.wav" -r 44100 -c 2 -b 16 -e signed-integer "$wav/cortissimo.ref.wav"
+fi
+
+# An audio-CD image of three tracks (a .cue and its .bin): 2 s of 440 Hz,
+# 3.5 s of a sweep (ending on a part sector, padded as a disc is), 2 s of
+# 880 Hz; with the sweep alone as "track2.wav" to compare with.
+cd="$out/cd"
+mkdir -p "$cd"
+if [ ! -s "$cd/disc.cue" ]; then
+  raw() { sox -n -r 44100 -c 2 -b 16 -e signed-integer -t raw "$cd/$1" synth "${@:2}" gain -6; }
+  raw t1.raw 2 sine 440
+  raw t2.raw 3.5 sine 200-3000
+  raw t3.raw 2 sine 880
+  # 3.5 s is 262.5 sectors of 588 frames: pad to 263.
+  head -c $((263 * 2352)) < <(cat "$cd/t2.raw" /dev/zero) > "$cd/t2.pad"
+  cat "$cd/t1.raw" "$cd/t2.pad" "$cd/t3.raw" > "$cd/disc.bin"
+  sox -r 44100 -c 2 -b 16 -e signed-integer -t raw "$cd/t2.pad" "$cd/track2.wav"
+  rm -f "$cd"/t?.raw "$cd/t2.pad"
+  cat > "$cd/disc.cue" <<'CUE'
+FILE "disc.bin" BINARY
+  TRACK 01 AUDIO
+    INDEX 01 00:00:00
+  TRACK 02 AUDIO
+    INDEX 01 00:02:00
+  TRACK 03 AUDIO
+    INDEX 01 00:05:38
+CUE
+fi
+
+# fluidsynth's own rendering of the MIDI fixtures with the SoundFont the
+# tests name (KORVO_SOUNDFONT), at the mixer's rate.
+sf2=/usr/share/sounds/sf2/TimGM6mb.sf2
+if [ -n "$fixtures" ] && [ -d "$fixtures" ] && [ -f "$sf2" ] && command -v fluidsynth >/dev/null; then
+  midi="$out/midi"
+  mkdir -p "$midi"
+  for m in memory.mid TRANSIT1.MID; do
+    [ -s "$midi/$m.wav" ] && continue
+    fluidsynth -ni -q -r 44100 -F "$midi/$m.part.wav" "$sf2" "$fixtures/$m" >/dev/null 2>&1
+    mv "$midi/$m.part.wav" "$midi/$m.wav"
+  done
 fi
