@@ -9,6 +9,7 @@ packages=(
   libmpg123-dev libcurl4-openssl-dev libsdl2-dev libsoxr-dev
   libopenmpt-dev libarchive-dev
   libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libcdio-paranoia-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool
   sox lame ffmpeg mpg123 openmpt123 zip fluidsynth cd-paranoia sndfile-programs

@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +14,7 @@
 #include "platform/SignalCloser.h"
 #include "platform/SingleInstance.h"
 #include "playback/EngineRegistry.h"
+#include "playback/vqf/VqfBinding.h"
 
 namespace {
 
@@ -34,10 +37,31 @@ void preferX11() {
 
 constexpr int kHandOffTimeoutMs = 3000;
 
+// The VQF warning comes before anything else is up: it brings its own
+// application for the length of the box.
+VqfBinding::Answer askAboutVqf(int argc, char** argv, const QString& text) {
+  preferX11();
+  QApplication app(argc, argv);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvo Multimedia Player"), text,
+                  QMessageBox::Abort | QMessageBox::Ignore);
+  return box.exec() == QMessageBox::Abort ? VqfBinding::Answer::Abort : VqfBinding::Answer::Ignore;
+}
+
+// Lets go of the VQF library when main returns, whichever way.
+struct VqfRelease {
+  ~VqfRelease() { VqfBinding::release(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SignalCloser::installHandlers();
+  // Every launch, a hand-off too, sets up the VQF library first.
+  if (!VqfBinding::setUp(ProgramDir::executableFolder(),
+                         VqfBinding::systemDirectory(QProcessEnvironment::systemEnvironment()),
+                         [&](const QString& text) { return askAboutVqf(argc, argv, text); }))
+    return 1;
+  const VqfRelease vqfRelease;
   const QString arg = firstArgument(argc, argv);
   const QString dir = ProgramDir::path();
 

@@ -51,6 +51,16 @@ int Mixer::sourceCount() const {
   return n;
 }
 
+size_t Mixer::bufferedFrames() noexcept {
+  size_t fewest = SIZE_MAX;
+  renderSeq_.fetch_add(1);  // read as a render reads: removeSource waits for it
+  for (Slot& slot : slots_)
+    if (slot.state.load() == Live && slot.source->active())
+      fewest = std::min(fewest, slot.source->ring().availableFrames());
+  renderSeq_.fetch_add(1);
+  return fewest;
+}
+
 void Mixer::render(float* out, size_t count) noexcept {
   count = std::min(count, kMaxRenderFrames);
   std::fill(out, out + count * kChannels, 0.0f);

@@ -50,6 +50,10 @@ class Mixer {
   // Highest absolute sample level on "Wave Out" since the last call, 0..32767.
   int takeWaveOutPeak() { return peak_.exchange(0, std::memory_order_acq_rel); }
 
+  // The fewest frames any playing source has buffered (SIZE_MAX when none
+  // plays): an output that renders faster than real time waits for its
+  // players rather than mixing silence into a gap. Output's thread only.
+  size_t bufferedFrames() noexcept;
   // Fills frames (interleaved stereo) with the mix; count <= kMaxRenderFrames.
   void render(float* out, size_t count) noexcept;
 

@@ -33,11 +33,15 @@ QString withSlash(QString p) {
 
 namespace ProgramDir {
 
+QString executableFolder() {
+  return QCoreApplication::instance()
+             ? QCoreApplication::applicationDirPath()
+             : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
 QString path() {
   if (!cached.isEmpty()) return cached;
-  const QString exeDir = QCoreApplication::instance()
-                             ? QCoreApplication::applicationDirPath()
-                             : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+  const QString exeDir = executableFolder();
   const QString home = qEnvironmentVariable("KORVO_HOME");
   if (!home.isEmpty()) {
     QDir().mkpath(home);

@@ -10,6 +10,8 @@
 namespace ProgramDir {
 
 QString path();
+// The folder of the running executable (no trailing "/").
+QString executableFolder();
 QString file(const QString& name);
 // For tests: forget the cached answer so the environment is read again.
 void reset();

@@ -6,6 +6,7 @@
 #include "playback/mci/CdAudioDevice.h"
 #include "playback/mci/MciEngines.h"
 #include "playback/modplug/ModEngine.h"
+#include "playback/vqf/VqfEngine.h"
 #include "playback/xaudio/XaudioEngine.h"
 
 namespace {
@@ -19,8 +20,12 @@ QList<EngineDescription> makeRows() {
        "1/400 of the input", false, false, true, true, false,
        {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
        [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> { return std::make_unique<XaudioEngine>(c.xaudio); }},
-      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true, false,
-       {F{"VQF Audio", {".vqf"}}}},
+      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true, true,
+       {F{"VQF Audio", {".vqf"}}},
+       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
+         if (!c.mixer) return nullptr;
+         return std::make_unique<VqfEngine>(c.mixer, c.device);
+       }},
       {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, {}, "seconds of the track", true, false,
        true, true, true, {F{"CD Audio", {".cda"}}},
        [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {

@@ -131,7 +131,7 @@ TEST(SequencerDevice, PlaysMidiAsFluidsynthRendersIt) {
     // A seek lands where it was asked and the music goes on from there.
     player.setPosition(20000);
     EXPECT_EQ(player.Mode(), Modes::mpStopped);
-    EXPECT_EQ(player.Position(), 20000u);
+    EXPECT_NEAR(player.Position(), 20000, 50);  // the tick nearest
     player.Play();
     ASSERT_TRUE(testmedia::waitFor([&] { return player.Position() > 21000; }, 20000)) << name;
     EXPECT_LT(player.Position(), 40000u);
@@ -162,7 +162,7 @@ TEST(TMediaPlayer, DevicesSayWhyTheyCannotOpen) {
   testmedia::writeFile(dir.filePath("empty.cue"), "");
   // A WAVE file in an encoding no library here decodes (tag 0x1234).
   QByteArray odd("RIFF\x2e\x00\x00\x00WAVEfmt \x12\x00\x00\x00\x34\x12\x02\x00\x44\xac\x00\x00"
-                 "\x10\xb1\x02\x00\x04\x00\x10\x00\x00\x00data\x04\x00\x00\x00\x00\x00\x00\x00",
+                 "\x10\xb1\x02\x00\x04\x00\x10\x00\x00\x00" "data\x04\x00\x00\x00\x00\x00\x00\x00",
                  58);
   testmedia::writeFile(dir.filePath("odd.wav"), odd);
   testmedia::writeFile(dir.filePath("ok.mid"), QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xff\x2f\0", 26));

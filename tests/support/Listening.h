@@ -24,8 +24,19 @@ struct Pump {
   std::thread t;
   explicit Pump(int speed = 12) {
     t = std::thread([this, speed] {
-      std::vector<float> buf(size_t(88 * speed) * 2);
+      const size_t chunk = size_t(88 * speed);
+      std::vector<float> buf(chunk * 2);
+      int waited = 0;
       while (on) {
+        // A player slower than the pump (under a sanitizer) is waited for,
+        // so what is heard has no gaps; one that has ended or stalled is
+        // not waited for long.
+        if (mixer.bufferedFrames() < chunk && waited < 100) {
+          ++waited;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          continue;
+        }
+        waited = 0;
         mixer.render(buf.data(), buf.size() / 2);
         {
           std::lock_guard<std::mutex> lock(m);

@@ -134,3 +134,10 @@ if [ -n "$fixtures" ] && [ -d "$fixtures" ] && [ -f "$sf2" ] && command -v fluid
     mv "$midi/$m.part.wav" "$midi/$m.wav"
   done
 fi
+
+# ffmpeg's own decoding of the VQF fixture at the mixer's rate.
+if [ -n "$fixtures" ] && [ -f "$fixtures/vqf.vqf" ] && [ ! -s "$out/vqf/vqf.ref.wav" ]; then
+  mkdir -p "$out/vqf"
+  ffmpeg -nostdin -loglevel error -y -i "$fixtures/vqf.vqf" -ar 44100 -ac 2 -c:a pcm_s16le "$out/vqf/vqf.part.wav"
+  mv "$out/vqf/vqf.part.wav" "$out/vqf/vqf.ref.wav"
+fi
