@@ -4,7 +4,7 @@
 
 // A shared library loaded at run time, its symbols found by name on each
 // use. Loading reports no error: a library that does not load is simply
-// not there.
+// not there. A library once loaded stays mapped until the process ends.
 class SharedLibrary {
  public:
   SharedLibrary() = default;

@@ -25,6 +25,7 @@ struct Session {
   QProcessEnvironment env() const {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("KORVO_HOME", home);
+    e.insert("KORVO_SYSTEM_DIR", dir.filePath("system"));
     e.insert("KORVO_AUDIO", "wav:" + wav);
     e.insert("QT_QPA_PLATFORM", "offscreen");
     return e;
@@ -267,6 +268,38 @@ TEST(Player, PlaysAModuleAsOpenmpt123RendersIt) {
   ASSERT_LT(o0, o1);
   EXPECT_GT(alignedCorrelation(out, o0, expect, e0, std::min<size_t>({o1 - o0, e1 - e0, 44100 * 3}) - 600), 0.99);
   EXPECT_EQ(s.setting("LastStream"), module);
+}
+
+// A wave file, a MIDI file and a VQF file through the whole player to its
+// WAV output sound as sox, fluidsynth and ffmpeg make them.
+TEST(Player, PlaysWaveMidiAndVqfAsTheirOwnToolsDo) {
+  struct Case {
+    const char* fixture;
+    const char* reference;  // made by the test media step
+    double atLeast;
+  } cases[] = {{"cortissimo.wav", "wav/cortissimo.ref.wav", 0.99},
+               {"TRANSIT1.MID", "midi/TRANSIT1.MID.wav", 0.95},
+               {"vqf.vqf", "vqf/vqf.ref.wav", 0.99}};
+  for (const Case& c : cases) {
+    Session s;
+    const QString file = testmedia::fixture(c.fixture);
+    if (file.isEmpty()) GTEST_SKIP() << "fixtures are not here";
+    const QString rendered = QStringLiteral(KORVO_TEST_MEDIA "/") + c.reference;
+    ASSERT_TRUE(QFileInfo::exists(rendered)) << c.reference << ": the test media step did not make it";
+    QProcessEnvironment e = s.env();
+    e.insert("KORVO_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+    auto p = s.start({file}, e);
+    ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 4.0; }, 30000)) << c.fixture;
+    EXPECT_EQ(terminate(*p), 0);
+    const auto out = mono(testmedia::readWav(s.wav)), expect = mono(testmedia::readWav(rendered));
+    const auto [o0, o1] = audibleRange(out);
+    const auto [e0, e1] = audibleRange(expect);
+    ASSERT_LT(o0, o1) << c.fixture;
+    EXPECT_GT(alignedCorrelation(out, o0, expect, e0, std::min<size_t>({o1 - o0, e1 - e0, 44100 * 2}) - 600),
+              c.atLeast)
+        << c.fixture;
+    EXPECT_EQ(s.setting("LastStream"), file);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct RunningPlayer {
     if (!playlist.isNull()) testmedia::writeFile(home + "/korvopl.m3u", playlist);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KORVO_HOME", home);
+    env.insert("KORVO_SYSTEM_DIR", dir.filePath("system"));
     env.insert("KORVO_AUDIO", audio);
     env.insert("QT_QPA_PLATFORM", "xcb");
     p.setProcessEnvironment(env);

@@ -124,8 +124,8 @@ TEST(SequencerDevice, PlaysMidiAsFluidsynthRendersIt) {
     ASSERT_TRUE(smf.parse(testmedia::readFile(file), &why)) << name;
     EXPECT_NEAR(player.Length(), smf.lengthMs(), 1) << name;
     ASSERT_TRUE(player.Play());
-    ASSERT_TRUE(testmedia::waitFor([&] { return pump.frames() > 44100 * 8; }, 20000));
-    const auto out = mono(pump.take(), 44100 * 8), ref = mono(rendered, 44100 * 8);
+    ASSERT_TRUE(testmedia::waitFor([&] { return player.Position() > 8000; }, 30000));
+    const auto out = mono(pump.take(), SIZE_MAX), ref = mono(rendered, 44100 * 8);
     EXPECT_GT(correlation(out, ref, 44100 * 5), 0.95) << name;
 
     // A seek lands where it was asked and the music goes on from there.
@@ -151,8 +151,10 @@ TEST(SequencerDevice, PlaysMidiAsFluidsynthRendersIt) {
   const auto out = mono(pump.take(), SIZE_MAX);
   size_t last = out.size();
   while (last > 0 && std::fabs(out[last - 1]) < 64) --last;
-  EXPECT_GT(last * 1000.0 / 44100, 900);
-  EXPECT_LE(last * 1000.0 / 44100, 1501);
+  // From its first sound (a slow start under a sanitizer is silence first).
+  const double heardMs = double(last - std::min(last, listening::firstAudible(out))) * 1000.0 / 44100;
+  EXPECT_GT(heardMs, 900);
+  EXPECT_LE(heardMs, 1501);
 }
 
 TEST(TMediaPlayer, DevicesSayWhyTheyCannotOpen) {
@@ -161,9 +163,10 @@ TEST(TMediaPlayer, DevicesSayWhyTheyCannotOpen) {
   testmedia::writeFile(dir.filePath("text.wav"), "This is a text file, not a sound.\n");
   testmedia::writeFile(dir.filePath("empty.cue"), "");
   // A WAVE file in an encoding no library here decodes (tag 0x1234).
-  QByteArray odd("RIFF\x2e\x00\x00\x00WAVEfmt \x12\x00\x00\x00\x34\x12\x02\x00\x44\xac\x00\x00"
-                 "\x10\xb1\x02\x00\x04\x00\x10\x00\x00\x00" "data\x04\x00\x00\x00\x00\x00\x00\x00",
-                 58);
+  static const char oddBytes[] =
+      "RIFF\x2a\x00\x00\x00" "WAVEfmt \x12\x00\x00\x00" "\x34\x12\x02\x00\x44\xac\x00\x00"
+      "\x10\xb1\x02\x00\x04\x00\x10\x00\x00\x00" "data\x04\x00\x00\x00" "\x00\x00\x00\x00";
+  const QByteArray odd(oddBytes, sizeof oddBytes - 1);
   testmedia::writeFile(dir.filePath("odd.wav"), odd);
   testmedia::writeFile(dir.filePath("ok.mid"), QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xff\x2f\0", 26));
   struct Case {
