@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <thread>
+#include <vector>
 
 namespace benchmedia {
 
@@ -15,6 +17,19 @@ double timeProcess(const QString& program, const QStringList& args) {
   p.start(program, args);
   if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
   return double(t.nsecsElapsed()) / 1e9;
+}
+
+void renderUntil(Mixer& mixer, const std::function<bool()>& finished) {
+  std::vector<float> buf(Mixer::kMaxRenderFrames * Mixer::kChannels);
+  for (;;) {
+    const size_t buffered = mixer.bufferedFrames();
+    if (buffered == 0 || buffered == SIZE_MAX) {
+      if (finished()) return;
+      std::this_thread::yield();
+      continue;
+    }
+    mixer.render(buf.data(), std::min(buffered, Mixer::kMaxRenderFrames));
+  }
 }
 
 QString mp3(double seconds) {

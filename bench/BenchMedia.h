@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "audio/Mixer.h"
 
 #include "playback/PlayerView.h"
 #include "playback/xaudio/XaudioCommands.h"
@@ -12,6 +15,10 @@ namespace benchmedia {
 QString mp3(double seconds);
 // Runs a program and returns its wall time in seconds, or -1.
 double timeProcess(const QString& program, const QStringList& args);
+// Pulls the mixer as a null output that does not wait for the clock would,
+// as fast as the players fill it, until finished() holds (asked only when
+// nothing is buffered: a player ends with its buffer heard).
+void renderUntil(Mixer& mixer, const std::function<bool()>& finished);
 }  // namespace benchmedia
 
 // Takes the MPEG player's commands and does nothing.

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <vector>
 
 #include "BenchMedia.h"
 #include "audio/Mixer.h"
@@ -56,8 +55,7 @@ bool renderAll(TMediaPlayer::DeviceTypes type, const QString& path) {
   player.FileName = path;
   player.Drive = path;
   if (!player.Open() || !player.Play()) return false;
-  std::vector<float> buf(Mixer::kMaxRenderFrames * 2);
-  while (!player.atEnd()) mixer.render(buf.data(), 4096);
+  benchmedia::renderUntil(mixer, [&] { return player.atEnd(); });
   return true;
 }
 

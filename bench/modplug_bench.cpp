@@ -26,8 +26,7 @@ void BM_ModPlugRenderAll(benchmark::State& state) {
     if (!ModPlug_IsReady(p)) return state.SkipWithError("cannot load");
     const uint32_t max = ModPlug_GetMaxPosition(p);
     ModPlug_Play(p);
-    std::vector<float> buf(Mixer::kMaxRenderFrames * 2);
-    while (ModPlug_GetCurrentPosition(p) < max) mixer.render(buf.data(), 4096);
+    benchmedia::renderUntil(mixer, [&] { return ModPlug_GetCurrentPosition(p) >= max; });
     ModPlug_Destroy(p);
   }
 }

@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <vector>
 
 #include "BenchMedia.h"
 #include "audio/Mixer.h"
@@ -23,12 +22,11 @@ void BM_VqfLibrary(benchmark::State& state) {
                          [](const QString&) { return VqfBinding::Answer::Ignore; }) ||
       !VqfBinding::loaded())
     return state.SkipWithError("vqf.dll is not built");
-  std::vector<float> buf(Mixer::kMaxRenderFrames * 2);
   for (auto _ : state) {
     Mixer mixer;
     VqfEngine engine(&mixer, nullptr);
     if (!engine.start(kVqf)) return state.SkipWithError(qPrintable(engine.lastError()));
-    while (!engine.atEnd()) mixer.render(buf.data(), 4096);
+    benchmedia::renderUntil(mixer, [&] { return engine.atEnd(); });
     engine.stop();
   }
   VqfBinding::release();

@@ -9,7 +9,7 @@
 #include "audio/Mixer.h"
 
 namespace {
-constexpr size_t kChunkFrames = 1024;
+constexpr size_t kChunkFrames = 4096;
 }
 
 SourceFeeder::SourceFeeder(Mixer* mixer, DeviceUse* device, MixerLine line, const char* threadName)
@@ -123,16 +123,23 @@ void SourceFeeder::run(const char* threadName) {
   // An output that plays in real time drains a quarter of the ring in
   // about 125 ms, so a 20 ms nap keeps it full; one that pulls as fast as
   // it can (rendering to a file) finds the ring nearly empty at each wake,
-  // and then the naps shrink so the producer runs at its own speed.
+  // and then the naps shrink so the producer runs at its own speed. A ring
+  // found empty after it was filled means such a consumer: no nap at all,
+  // or the naps, not the producer, would set the pace.
   std::chrono::microseconds nap(20000);
   for (;;) {
     const auto roomToFill = [this] {
       return playing_ && !ended_ && source_ && source_->ring().freeFrames() >= source_->ring().capacityFrames() / 4;
     };
     wake_.wait_for(lock, nap, [&] { return quit_ || swap_ || flushWanted_ || seekWanted_ || roomToFill(); });
-    if (source_)
-      nap = std::chrono::microseconds(source_->ring().availableFrames() < source_->ring().capacityFrames() / 4 ? 200
-                                                                                                              : 20000);
+    if (source_) {
+      const size_t buffered = source_->ring().availableFrames();
+      const bool producing = playing_ && !ended_ && producer_;
+      nap = std::chrono::microseconds(!producing                                         ? 20000
+                                      : buffered == 0                                    ? 0
+                                      : buffered < source_->ring().capacityFrames() / 4 ? 200
+                                                                                         : 20000);
+    }
     if (quit_) break;
     if (swap_) {
       swap_ = false;

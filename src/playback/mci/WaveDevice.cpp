@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr sf_count_t kBlock = 1024;
+constexpr sf_count_t kBlock = 4096;
 
 class Wave : public MciDevice {
  public:
