@@ -18,7 +18,7 @@ void BM_MpegStreamDecodeAll(benchmark::State& state) {
     MpegStream s;
     if (!s.open(file)) return state.SkipWithError("cannot open");
     size_t frames = 0;
-    while (s.decode(out)) frames += out.size() / 2;
+    while (s.decode(out) == MpegStream::Decoded::Audio) frames += out.size() / 2;
     benchmark::DoNotOptimize(frames);
   }
   state.counters["x_realtime"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -12,5 +12,5 @@ cmake --build "$root/build-test"
 
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_TSAN=ON \
   -DKORVO_BENCH=OFF >/dev/null
-cmake --build "$root/build-tsan" --target audio_tests playback_tests modplug_tests mci_tests vqf_tests
+cmake --build "$root/build-tsan" --target audio_tests playback_tests modplug_tests mci_tests vqf_tests stream_tests
 (cd "$root/build-tsan" && ctest --output-on-failure -j2 "$@")

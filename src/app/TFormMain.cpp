@@ -119,6 +119,10 @@ void TFormMain::wireDecoder() {
     tagFields_->fill();
     position_->XaudioPlayerNotifyInputName();
   });
+  connect(xaudio_, &TXaudioPlayer::NotifyStreamTitle, this, [this](const QString& title) {
+    view_->setApplicationTitle(title);
+    view_->ShowTrackName(title);
+  });
   connect(xaudio_, &TXaudioPlayer::NotifyInputStreamInfo, this, [this](int kbps, int hz) {
     view_->setStreamInfo(QString::number(kbps), QString::number(hz / 1000));
   });

@@ -16,7 +16,7 @@ const QStringList kPlaylistExtensions = {".m3u", ".pls"};
 QList<EngineDescription> makeRows() {
   using F = EngineDescription::Filter;
   return {
-      {EngineKind::Mpeg, "MPEG", {".mp3", ".mp2", ".mp1"}, {"http://"}, MixerLine::WaveOut, {},
+      {EngineKind::Mpeg, "MPEG", {".mp3", ".mp2", ".mp1"}, {"http://", "https://"}, MixerLine::WaveOut, {},
        "1/400 of the input", false, false, true, true, false,
        {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
        [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> { return std::make_unique<XaudioEngine>(c.xaudio); }},

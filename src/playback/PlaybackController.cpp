@@ -174,7 +174,7 @@ void PlaybackController::XaudioPlayerNotifyPlayerState(int state) {
     TrackFinished();
 }
 
-void PlaybackController::XaudioPlayerNotifyNack(int command) {
+void PlaybackController::XaudioPlayerNotifyNack(int command, const QString& reason) {
   QString text;
   if (command == XaudioCommand::Play)
     text = QStringLiteral("Cannot Play Stream");
@@ -184,5 +184,8 @@ void PlaybackController::XaudioPlayerNotifyNack(int command) {
     return;
   xaudio_.Stop();
   const QString last = settings_.readString("Properties", "LastStream", QString());
-  view_.ShowTrackName(last.isEmpty() ? QStringLiteral("Korvo Multimedia Player") : text);
+  if (last.isEmpty())
+    view_.ShowTrackName(QStringLiteral("Korvo Multimedia Player"));
+  else
+    view_.ShowTrackName(reason.isEmpty() ? text : text + ": " + reason);
 }

@@ -41,7 +41,8 @@ class PlaybackController : public QObject {
   void MMBRepeatClick();
 
   void XaudioPlayerNotifyPlayerState(int state);
-  void XaudioPlayerNotifyNack(int command);
+  // reason: why a stream failed, shown after the refusal's text.
+  void XaudioPlayerNotifyNack(int command, const QString& reason = QString());
 
   EngineKind engineKind() const { return kind_; }
   const QString& CurrentExt() const { return currentExt_; }

@@ -129,7 +129,7 @@ TEST(TXaudioPlayer, RefusesWhatItCannotOpen) {
   testmedia::writeFile(dir.filePath("text.mp3"), QByteArray("This is not MPEG audio at all.\n").repeated(2000));
   QDir().mkpath(dir.filePath("folder.mp3"));
   for (const QString& f : {dir.filePath("empty.mp3"), dir.filePath("text.mp3"), dir.filePath("folder.mp3"),
-                           dir.filePath("missing.mp3"), QString("http://127.0.0.1:9/stream")}) {
+                           dir.filePath("missing.mp3")}) {
     PlayerRig r;
     r.player->InputOpen(f);
     r.player->Play();

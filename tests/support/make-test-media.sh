@@ -141,3 +141,10 @@ if [ -n "$fixtures" ] && [ -f "$fixtures/vqf.vqf" ] && [ ! -s "$out/vqf/vqf.ref.
   ffmpeg -nostdin -loglevel error -y -i "$fixtures/vqf.vqf" -ar 44100 -ac 2 -c:a pcm_s16le "$out/vqf/vqf.part.wav"
   mv "$out/vqf/vqf.part.wav" "$out/vqf/vqf.ref.wav"
 fi
+
+# ffmpeg's decoding of the MP3 the stream tests serve.
+if [ ! -s "$out/stream/20s.ref.wav" ]; then
+  mkdir -p "$out/stream"
+  ffmpeg -nostdin -loglevel error -y -i "$out/20s-44100hz-2ch.mp3" -ar 44100 -ac 2 -c:a pcm_s16le "$out/stream/20s.part.wav"
+  mv "$out/stream/20s.part.wav" "$out/stream/20s.ref.wav"
+fi

@@ -4,9 +4,15 @@
 #include <mutex>
 
 #include "audio/Mixer.h"
+#include "playback/EngineRegistry.h"
 #include "playback/xaudio/TXaudioPlayer.h"
 
 namespace {
+
+// A stream that gives this much without one MPEG frame is something else.
+constexpr size_t kMaxBytesWithoutAudio = 256 * 1024;
+constexpr size_t kFeedBytes = 16 * 1024;
+constexpr int kMaxErrorsInARow = 16;
 
 // libmpg123 reads through these; the handle is our ByteSource. No
 // exception may cross into the C library: a failure reads as an I/O error.
@@ -30,6 +36,11 @@ off_t seekCb(void* h, off_t offset, int whence) noexcept {
 MpegStream::MpegStream() {
   static std::once_flag once;
   std::call_once(once, [] { mpg123_init(); });
+  newHandle();
+}
+
+void MpegStream::newHandle() {
+  if (mh_) mpg123_delete(mh_);
   int err = MPG123_OK;
   mh_ = mpg123_new(nullptr, &err);
   if (!mh_) return;
@@ -50,6 +61,10 @@ MpegStream::~MpegStream() {
 void MpegStream::close() {
   if (mh_ && open_) mpg123_close(mh_);
   input_.reset();
+  http_.reset();
+  fedWithoutAudio_ = 0;
+  errorsInARow_ = 0;
+  streamError_.clear();
   resampler_.reset();
   open_ = false;
   rate_ = 0;
@@ -58,6 +73,16 @@ void MpegStream::close() {
 
 bool MpegStream::open(const QString& path) {
   close();
+  if (EngineRegistry::isStream(path)) {
+    // A handle that has decoded one feed does not take up another (it
+    // finds no frame in it): each stream gets a fresh one.
+    newHandle();
+    if (!mh_ || mpg123_open_feed(mh_) != MPG123_OK) return false;
+    http_ = std::make_unique<HttpStream>(path);
+    open_ = true;
+    applyEqualizer();
+    return true;
+  }
   QString error;
   input_ = ByteSource::open(path, &error);
   if (!mh_ || !input_ || mpg123_open_handle(mh_, input_.get()) != MPG123_OK) {
@@ -97,9 +122,20 @@ int MpegStream::bitrateKbps() const {
   return info.bitrate;
 }
 
-bool MpegStream::decode(std::vector<float>& out) {
+MpegStream::Decoded MpegStream::output(const unsigned char* audio, size_t bytes, std::vector<float>& out) {
+  const float* samples = reinterpret_cast<const float*>(audio);
+  const size_t frames = bytes / (2 * sizeof(float));
+  if (!resampler_)
+    out.assign(samples, samples + frames * 2);
+  else
+    resampler_->process(samples, frames, out);
+  return Decoded::Audio;
+}
+
+MpegStream::Decoded MpegStream::decode(std::vector<float>& out) {
   out.clear();
-  if (!open_) return false;
+  if (!open_) return Decoded::End;
+  if (http_) return decodeStream(out);
   for (;;) {
     off_t num = 0;
     unsigned char* audio = nullptr;
@@ -109,17 +145,69 @@ bool MpegStream::decode(std::vector<float>& out) {
     if (r != MPG123_OK) {
       // The end, or a file that breaks off: either way the input has ended.
       if (resampler_) resampler_->drain(out);
-      return false;
+      return Decoded::End;
     }
-    const float* samples = reinterpret_cast<const float*>(audio);
-    const size_t frames = bytes / (2 * sizeof(float));
-    if (frames == 0) continue;
-    if (!resampler_) {
-      out.assign(samples, samples + frames * 2);
-      return true;
+    if (bytes < 2 * sizeof(float)) continue;
+    return output(audio, bytes, out);
+  }
+}
+
+bool MpegStream::formatChanged() {
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(mh_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) return false;
+  if (rate != rate_) {
+    rate_ = rate;
+    resampler_.reset();
+    if (rate_ != Mixer::kRate) {
+      resampler_ = std::make_unique<Resampler>(double(rate_));
+      if (!resampler_->ok()) return false;
     }
-    resampler_->process(samples, frames, out);
-    return true;
+  }
+  return true;
+}
+
+MpegStream::Decoded MpegStream::decodeStream(std::vector<float>& out) {
+  char bytes[kFeedBytes];
+  for (;;) {
+    off_t num = 0;
+    unsigned char* audio = nullptr;
+    size_t size = 0;
+    const int r = mpg123_decode_frame(mh_, &num, &audio, &size);
+    if (r == MPG123_NEW_FORMAT) {
+      if (!formatChanged()) {
+        streamError_ = QStringLiteral("the stream's sound cannot be played here");
+        return Decoded::End;
+      }
+      continue;
+    }
+    if (r == MPG123_OK) {
+      fedWithoutAudio_ = 0;
+      errorsInARow_ = 0;
+      if (size < 2 * sizeof(float) || rate_ <= 0) continue;
+      return output(audio, size, out);
+    }
+    if (r != MPG123_NEED_MORE) {
+      // A damaged frame: the decoder finds the next one in what follows.
+      if (r == MPG123_ERR && ++errorsInARow_ < kMaxErrorsInARow) continue;
+      streamError_ = QStringLiteral("the stream is not MPEG audio");
+      return Decoded::End;
+    }
+    const size_t n = http_->take(bytes, sizeof bytes);
+    if (n == 0) {
+      const HttpStream::State state = http_->state();
+      if (state != HttpStream::State::Failed && state != HttpStream::State::Ended) return Decoded::Waiting;
+      if (http_->bufferedBytes() > 0) continue;
+      streamError_ = http_->error();
+      if (resampler_) resampler_->drain(out);
+      return out.empty() ? Decoded::End : Decoded::Audio;
+    }
+    fedWithoutAudio_ += n;
+    if (fedWithoutAudio_ > kMaxBytesWithoutAudio) {
+      streamError_ = QStringLiteral("the stream is not MPEG audio");
+      return Decoded::End;
+    }
+    mpg123_feed(mh_, reinterpret_cast<const unsigned char*>(bytes), n);
   }
 }
 

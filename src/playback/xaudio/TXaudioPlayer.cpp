@@ -63,12 +63,13 @@ void TXaudioPlayer::deliver(const Notification& n) {
   if (n.generation != generation_) return;
   switch (n.kind) {
     case Notification::State: emit NotifyPlayerState(n.a); break;
-    case Notification::Nack: emit NotifyNack(n.a); break;
+    case Notification::Nack: emit NotifyNack(n.a, n.text); break;
     case Notification::Position: emit NotifyInputPosition(unsigned(n.a), unsigned(n.b)); break;
     case Notification::Timecode: emit NotifyInputTimecode(n.a, n.b, n.c, n.d); break;
     case Notification::Duration: emit NotifyInputDuration(unsigned(n.a)); break;
     case Notification::StreamInfo: emit NotifyInputStreamInfo(n.a, n.b); break;
     case Notification::Name: emit NotifyInputName(n.text); break;
     case Notification::OutputVolume: emit NotifyOutputVolume(n.a, n.b); break;
+    case Notification::StreamTitle: emit NotifyStreamTitle(n.text); break;
   }
 }

@@ -54,7 +54,7 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
   // Used by the decoder thread to hand a notification over; deliver()
   // runs on the UI thread, in the order posted.
   struct Notification {
-    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, OutputVolume } kind;
+    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, OutputVolume, StreamTitle } kind;
     uint64_t generation = 0;
     int a = 0, b = 0, c = 0, d = 0;
     QString text;
@@ -64,13 +64,18 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
 
  signals:
   void NotifyPlayerState(int State);
-  void NotifyNack(int Command);
+  // Reason: why, for a stream that cannot be opened or played on ("" for
+  // a file, whose refusal says enough).
+  void NotifyNack(int Command, const QString& Reason);
   void NotifyInputPosition(unsigned Offset, unsigned Range);
   void NotifyInputTimecode(int Hours, int Minutes, int Seconds, int Fractions);
   void NotifyInputDuration(unsigned Duration);
   void NotifyInputStreamInfo(int BitrateKbps, int Frequency);
   void NotifyInputName(const QString& Name);
   void NotifyOutputVolume(int Left, int Right);
+  // What a stream plays now: its station's name, then each title it sends,
+  // when the audio it belongs to is heard.
+  void NotifyStreamTitle(const QString& Title);
 
  private:
   void send(int command, bool newGeneration, const QString& text = QString(), unsigned a = 0, unsigned b = 0,

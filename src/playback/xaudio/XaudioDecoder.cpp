@@ -5,9 +5,16 @@
 #include "audio/AudioSource.h"
 #include "audio/Mixer.h"
 
+#include "playback/EngineRegistry.h"
+
 namespace {
 using Kind = TXaudioPlayer::Notification::Kind;
 constexpr auto kPositionEvery = std::chrono::milliseconds(250);
+// A stream starts to be heard with this much decoded: soon after Play on a
+// near server, and enough to ride out a late packet.
+constexpr size_t kStartCushionFrames = Mixer::kRate * 42 / 100;
+// How often a stream waiting for the network looks again.
+constexpr auto kStarvedWait = std::chrono::milliseconds(10);
 }  // namespace
 
 XaudioDecoder::XaudioDecoder(TXaudioPlayer* owner, AudioSource* source) : owner_(owner), source_(source) {
@@ -32,6 +39,7 @@ void XaudioDecoder::notify(Kind k, int a, int b, int c, int d, const QString& te
 }
 
 std::chrono::milliseconds XaudioDecoder::idleWait() const {
+  if (starved_ || gated_) return kStarvedWait;
   // Sleep until the ring is about half empty at the real-time rate, but
   // wake often enough for the position reports.
   const size_t buffered = source_->ring().availableFrames();
@@ -62,6 +70,7 @@ void XaudioDecoder::run() {
       }
     if (playing_) {
       fill();
+      gateStream();
       reportProgress(false);
     }
   }
@@ -79,12 +88,15 @@ bool XaudioDecoder::handle(const Command& c) {
       openInput(c.text);
       break;
     case XaudioCommand::Play:
+      // A stopped stream was let go: Play calls the station again.
+      if (!stream_.isOpen() && !streamPath_.isEmpty()) openInput(streamPath_);
       if (!stream_.isOpen()) {
         notify(Kind::Nack, XaudioCommand::Play);
         break;
       }
       playing_ = true;
-      source_->setActive(true);
+      gated_ = stream_.isStream() && source_->ring().availableFrames() < kStartCushionFrames;
+      source_->setActive(!gated_);
       notify(Kind::State, XaudioState::Playing);
       reportProgress(true);
       break;
@@ -98,7 +110,13 @@ bool XaudioDecoder::handle(const Command& c) {
     case XaudioCommand::Stop:
       playing_ = false;
       source_->setActive(false);
-      if (stream_.isOpen()) seekToFrame(0);
+      if (stream_.isStream()) {
+        // What a station sent while stopped is old news: hang up.
+        stream_.close();
+        flushOutput();
+      } else if (stream_.isOpen()) {
+        seekToFrame(0);
+      }
       notify(Kind::State, XaudioState::Stopped);
       break;
     case XaudioCommand::InputSeek:
@@ -124,19 +142,61 @@ bool XaudioDecoder::handle(const Command& c) {
 
 void XaudioDecoder::openInput(const QString& path) {
   playing_ = false;
+  gated_ = starved_ = streamInfoSent_ = false;
   source_->setActive(false);
   flushOutput();
+  streamPath_ = EngineRegistry::isStream(path) ? path : QString();
+  titles_.clear();
+  framesMade_ = 0;
   if (!stream_.open(path)) {
     notify(Kind::Nack, XaudioCommand::InputOpen);
     return;
   }
   baseFrame_ = 0;
-  consumedAtBase_ = source_->consumedFrames();
+  consumedAtBase_ = consumedAtOpen_ = source_->consumedFrames();
   decodeDone_ = false;
   lastSecond_ = -1;
   notify(Kind::Name, 0, 0, 0, 0, path);
+  if (stream_.isStream()) {
+    // Length unknown; the sound's figures come with its first frame.
+    notify(Kind::Duration, 0);
+    return;
+  }
   notify(Kind::Duration, int(stream_.totalFrames() / stream_.rate()));
   notify(Kind::StreamInfo, stream_.bitrateKbps(), int(stream_.rate()));
+}
+
+uint64_t XaudioDecoder::heardSinceOpen() const { return source_->consumedFrames() - consumedAtOpen_; }
+
+void XaudioDecoder::takeStreamNews() {
+  HttpStream* http = stream_.http();
+  if (!http) return;
+  if (!streamInfoSent_ && stream_.rate() > 0) {
+    streamInfoSent_ = true;
+    const int kbps = stream_.bitrateKbps() > 0 ? stream_.bitrateKbps() : http->stationKbps();
+    notify(Kind::StreamInfo, kbps, int(stream_.rate()));
+    if (!http->stationName().isEmpty()) titles_.push_back(Title{0, http->stationName()});
+  }
+  for (IcyDemuxer::Title& t : http->takeTitles()) {
+    // Its audio comes out of the decoder from about here on.
+    titles_.push_back(Title{framesMade_, QString::fromUtf8(t.text.c_str())});
+    if (titles_.size() > 16) titles_.pop_front();
+  }
+}
+
+void XaudioDecoder::gateStream() {
+  if (!playing_ || !stream_.isStream()) return;
+  RingBuffer& ring = source_->ring();
+  if (gated_) {
+    if (ring.availableFrames() >= std::min(kStartCushionFrames, ring.capacityFrames() - 4096) || decodeDone_) {
+      gated_ = false;
+      source_->setActive(true);
+    }
+  } else if (starved_ && !decodeDone_ && ring.availableFrames() == 0) {
+    // Ran dry: wait for a cushion again rather than play in stutters.
+    gated_ = true;
+    source_->setActive(false);
+  }
 }
 
 void XaudioDecoder::flushOutput() {
@@ -186,15 +246,28 @@ void XaudioDecoder::fill() {
         playing_ = false;
         source_->setActive(false);
         reportProgress(true);
-        notify(Kind::State, XaudioState::EndOfInput);
+        const QString why = stream_.streamError();
+        if (stream_.isStream() && !why.isEmpty())
+          notify(Kind::Nack, framesMade_ > 0 ? XaudioCommand::Play : XaudioCommand::InputOpen, 0, 0, 0, why);
+        else
+          notify(Kind::State, XaudioState::EndOfInput);
       }
       return;
     }
-    decodeDone_ = !stream_.decode(pending_);
+    const MpegStream::Decoded got = stream_.decode(pending_);
+    starved_ = got == MpegStream::Decoded::Waiting;
+    decodeDone_ = got == MpegStream::Decoded::End;
+    framesMade_ += int64_t(pending_.size() / 2);
+    takeStreamNews();
+    if (starved_) return;
   }
 }
 
 void XaudioDecoder::reportProgress(bool force) {
+  while (!titles_.empty() && int64_t(heardSinceOpen()) >= titles_.front().frame) {
+    notify(Kind::StreamTitle, 0, 0, 0, 0, titles_.front().text);
+    titles_.pop_front();
+  }
   if (!stream_.isOpen() || stream_.rate() <= 0) return;
   const auto now = std::chrono::steady_clock::now();
   const int64_t played = playedFrames();

@@ -44,6 +44,12 @@ class XaudioDecoder {
   int64_t playedFrames() const;
   void notify(TXaudioPlayer::Notification::Kind k, int a = 0, int b = 0, int c = 0, int d = 0,
               const QString& text = QString());
+  // A stream: what it tells once its sound is known, and its titles.
+  void takeStreamNews();
+  // A stream is heard once enough is buffered to ride out the network's
+  // jitter, and waits again (rather than stutter) when it runs dry.
+  void gateStream();
+  uint64_t heardSinceOpen() const;
 
   TXaudioPlayer* owner_;
   AudioSource* source_;
@@ -64,4 +70,17 @@ class XaudioDecoder {
   size_t pendingAt_ = 0;         // frames of pending_ already written
   int lastSecond_ = -1;
   std::chrono::steady_clock::time_point lastPosition_{};
+
+  // Streams.
+  QString streamPath_;        // reopened by Play after a Stop
+  bool gated_ = false;        // playing, but not heard until the cushion is there
+  bool starved_ = false;      // the last decode waited for the network
+  bool streamInfoSent_ = false;
+  int64_t framesMade_ = 0;    // at the mixer's rate, since the input opened
+  uint64_t consumedAtOpen_ = 0;
+  struct Title {
+    int64_t frame;  // heard from this frame on (mixer rate, since open)
+    QString text;
+  };
+  std::deque<Title> titles_;
 };

@@ -1,0 +1,396 @@
+#include "playback/xaudio/HttpStream.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+constexpr size_t kMaxPlaylistBytes = 64 * 1024;
+constexpr int kMaxLinks = 5;  // redirects within a request, and playlists followed
+
+using Clock = std::chrono::steady_clock;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+bool isHttp(const std::string& s) {
+  const std::string l = lower(s);
+  return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0;
+}
+
+// The path of a URL ends in a playlist's extension (before any query).
+bool looksLikePlaylist(const std::string& url) {
+  std::string path = lower(url.substr(0, url.find_first_of("?#")));
+  for (const char* ext : {".pls", ".m3u", ".m3u8"})
+    if (path.size() > std::strlen(ext) && path.compare(path.size() - std::strlen(ext), std::string::npos, ext) == 0)
+      return true;
+  return false;
+}
+
+bool isPlaylistType(const std::string& type) {
+  return type == "audio/x-scpls" || type == "audio/scpls" || type == "audio/x-mpegurl" || type == "audio/mpegurl" ||
+         type == "application/pls+xml" || type == "application/x-mpegurl" || type == "application/vnd.apple.mpegurl";
+}
+
+// The first http(s) stream a PLS or M3U body names.
+std::string firstStreamIn(const std::string& body) {
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) {
+    line = trimmed(line);
+    if (line.empty() || line[0] == '#' || line[0] == '[') continue;
+    const size_t eq = line.find('=');
+    if (lower(line).rfind("file", 0) == 0 && eq != std::string::npos) line = trimmed(line.substr(eq + 1));
+    if (isHttp(line)) return line;
+  }
+  return std::string();
+}
+
+QString curlWhy(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return QStringLiteral("the server's name cannot be found");
+    case CURLE_COULDNT_CONNECT:
+      return QStringLiteral("the server cannot be reached");
+    case CURLE_OPERATION_TIMEDOUT:
+      return QStringLiteral("the server did not answer in time");
+    case CURLE_TOO_MANY_REDIRECTS:
+      return QStringLiteral("the server sends the player round in circles (more than %1 redirects)").arg(kMaxLinks);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return QStringLiteral("the link leads somewhere other than http or https");
+    default:
+      return QString::fromUtf8(curl_easy_strerror(code));
+  }
+}
+
+void initCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpStream::HttpStream(const QString& url) : HttpStream(url, Options{}) {}
+
+HttpStream::HttpStream(const QString& url, const Options& options) : url_(url.toStdString()), options_(options) {
+  initCurl();
+  thread_ = std::thread([this] { run(); });
+}
+
+HttpStream::~HttpStream() {
+  abort_ = true;
+  roomOrAbort_.notify_all();
+  thread_.join();
+}
+
+size_t HttpStream::take(char* out, size_t max) {
+  std::lock_guard<std::mutex> lock(m_);
+  const size_t n = std::min(max, buffer_.size() - bufferAt_);
+  std::memcpy(out, buffer_.data() + bufferAt_, n);
+  bufferAt_ += n;
+  taken_ += n;
+  if (bufferAt_ == buffer_.size()) {
+    buffer_.clear();
+    bufferAt_ = 0;
+  } else if (bufferAt_ > options_.bufferBytes / 2) {
+    buffer_.erase(0, bufferAt_);
+    bufferAt_ = 0;
+  }
+  if (n > 0) roomOrAbort_.notify_all();
+  return n;
+}
+
+std::vector<IcyDemuxer::Title> HttpStream::takeTitles() {
+  std::lock_guard<std::mutex> lock(m_);
+  std::vector<IcyDemuxer::Title> due;
+  while (!titles_.empty() && titles_.front().audioOffset <= taken_) {
+    due.push_back(std::move(titles_.front()));
+    titles_.pop_front();
+  }
+  return due;
+}
+
+HttpStream::State HttpStream::state() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return state_;
+}
+
+QString HttpStream::error() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return error_;
+}
+
+QString HttpStream::stationName() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return station_;
+}
+
+int HttpStream::stationKbps() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return kbps_;
+}
+
+size_t HttpStream::bufferedBytes() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return buffer_.size() - bufferAt_;
+}
+
+uint64_t HttpStream::takenBytes() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return taken_;
+}
+
+void HttpStream::fail(const QString& why) {
+  std::lock_guard<std::mutex> lock(m_);
+  state_ = State::Failed;
+  error_ = why;
+}
+
+bool HttpStream::sleepUnlessAborted(int ms) {
+  std::unique_lock<std::mutex> lock(m_);
+  roomOrAbort_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return abort_.load(); });
+  return !abort_;
+}
+
+void HttpStream::run() {
+  pthread_setname_np(pthread_self(), "korvo-http");
+  std::string url = url_;
+  int links = 0, tries = 0;
+  bool streamed = false, endedCleanly = false;
+  QString lastWhy;
+  for (;;) {
+    gotBody_ = false;
+    const Outcome o = transfer(url);
+    if (o == Outcome::Aborted || abort_) return;
+    streamed = streamed || gotBody_;
+    if (gotBody_) {
+      tries = 0;  // it played: a later drop starts counting afresh
+      endedCleanly = o == Outcome::Dropped && response_.refusal.isEmpty();
+    }
+    switch (o) {
+      case Outcome::Playlist: {
+        const std::string next = firstStreamIn(response_.playlistBody);
+        if (next.empty()) return fail(QStringLiteral("the playlist at the link names no http or https stream"));
+        if (++links > kMaxLinks) return fail(QStringLiteral("the links lead from playlist to playlist without end"));
+        url = next;
+        continue;
+      }
+      case Outcome::Done: {
+        std::lock_guard<std::mutex> lock(m_);
+        state_ = State::Ended;
+        return;
+      }
+      case Outcome::Fatal:
+        if (!streamed) return fail(response_.refusal);
+        lastWhy = response_.refusal;
+        break;
+      case Outcome::Dropped:
+        lastWhy = response_.refusal;
+        break;
+      case Outcome::Aborted:
+        return;
+    }
+    // A drop: the station is called again, each time after a longer wait.
+    if (tries >= options_.reconnects) {
+      if (endedCleanly) {
+        // It closed cleanly and is not there any more: the stream is over.
+        std::lock_guard<std::mutex> lock(m_);
+        state_ = State::Ended;
+        return;
+      }
+      return fail("the stream broke off and could not be opened again (" + lastWhy + ")");
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      state_ = State::Reconnecting;
+    }
+    if (!sleepUnlessAborted(options_.firstBackoffMs << std::min(tries, 10))) return;
+    ++tries;
+  }
+}
+
+HttpStream::Outcome HttpStream::transfer(const std::string& url) {
+  response_ = Response{};
+  current_ = url;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) {
+    response_.refusal = QStringLiteral("the network library cannot start");
+    return Outcome::Fatal;
+  }
+  curl_slist* headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  // Only web links: a redirect or a playlist must never lead to a file on
+  // this machine or another protocol.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kMaxLinks));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
+  curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &HttpStream::onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpStream::onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &HttpStream::onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+  lastByte_ = Clock::now();
+  const CURLcode code = curl_easy_perform(c);
+  curl_slist_free_all(headers);
+  if (abort_) return Outcome::Aborted;
+  if (!response_.refusal.isEmpty()) return gotBody_ ? Outcome::Dropped : Outcome::Fatal;
+  if (code == CURLE_OK && !response_.checked) {
+    // An answer with no body at all (a bare 404).
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response_.status);
+    if (!checkResponse()) return Outcome::Fatal;
+  }
+  if (response_.playlist) return code == CURLE_OK ? Outcome::Playlist : Outcome::Fatal;
+  if (code == CURLE_OK) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    // A file served whole has ended; a station that hangs up is called again.
+    return length >= 0 ? Outcome::Done : Outcome::Dropped;
+  }
+  response_.refusal = curlWhy(code);
+  return gotBody_ ? Outcome::Dropped : Outcome::Fatal;
+}
+
+size_t HttpStream::onHeader(char* data, size_t size, size_t n, void* self) noexcept {
+  try {
+    return static_cast<HttpStream*>(self)->header(data, size * n);
+  } catch (...) {
+    return 0;
+  }
+}
+
+size_t HttpStream::onBody(char* data, size_t size, size_t n, void* self) noexcept {
+  try {
+    return static_cast<HttpStream*>(self)->body(data, size * n);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int HttpStream::onProgress(void* self, long long, long long, long long, long long) noexcept {
+  auto* s = static_cast<HttpStream*>(self);
+  if (s->abort_) return 1;
+  if (Clock::now() - s->lastByte_ > std::chrono::milliseconds(s->options_.stallTimeoutMs)) {
+    s->response_.refusal = QStringLiteral("the server sent nothing for %1 s").arg(s->options_.stallTimeoutMs / 1000);
+    return 1;
+  }
+  return 0;
+}
+
+size_t HttpStream::header(const char* data, size_t n) {
+  lastByte_ = Clock::now();
+  response_.headerBytes += n;
+  if (response_.headerBytes > kMaxHeaderBytes) {
+    response_.refusal = QStringLiteral("the server's answer never ends its header");
+    return 0;
+  }
+  const std::string line = trimmed(std::string(data, n));
+  const std::string l = lower(line);
+  if (l.rfind("http/", 0) == 0 || l.rfind("icy ", 0) == 0) {
+    // A new answer (after a redirect): forget the last one's fields.
+    const size_t headerBytes = response_.headerBytes;
+    response_ = Response{};
+    response_.headerBytes = headerBytes;
+    const size_t sp = line.find(' ');
+    if (sp != std::string::npos) {
+      response_.status = std::strtol(line.c_str() + sp + 1, nullptr, 10);
+      const size_t sp2 = line.find(' ', sp + 1);
+      if (sp2 != std::string::npos) response_.reason = line.substr(sp2 + 1);
+    }
+    return n;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) return n;
+  const std::string name = lower(trimmed(line.substr(0, colon)));
+  const std::string value = trimmed(line.substr(colon + 1));
+  if (name == "content-type") {
+    response_.contentType = lower(trimmed(value.substr(0, value.find(';'))));
+  } else if (name == "icy-metaint") {
+    const long v = std::strtol(value.c_str(), nullptr, 10);
+    response_.metaint = v > 0 && v <= 1024 * 1024 ? size_t(v) : 0;
+  } else if (name == "icy-name") {
+    std::lock_guard<std::mutex> lock(m_);
+    station_ = QString::fromUtf8(value.c_str()).left(200);
+  } else if (name == "icy-br") {
+    std::lock_guard<std::mutex> lock(m_);
+    kbps_ = int(std::clamp(std::strtol(value.c_str(), nullptr, 10), 0L, 10000L));
+  }
+  return n;
+}
+
+bool HttpStream::checkResponse() {
+  response_.checked = true;
+  if (response_.status < 200 || response_.status > 299) {
+    response_.refusal = QStringLiteral("the server answered %1").arg(response_.status);
+    if (!response_.reason.empty()) response_.refusal += " " + QString::fromUtf8(response_.reason.c_str()).left(80);
+    return false;
+  }
+  const std::string& type = response_.contentType;
+  if (isPlaylistType(type) || looksLikePlaylist(current_)) {
+    response_.playlist = true;
+    return true;
+  }
+  if (type.rfind("text/", 0) == 0 || type.find("html") != std::string::npos || type.find("json") != std::string::npos ||
+      type.find("xml") != std::string::npos) {
+    response_.refusal = "the server sent a web page, not audio (" + QString::fromUtf8(type.c_str()).left(80) + ")";
+    return false;
+  }
+  demux_ = IcyDemuxer(response_.metaint);
+  connectionBase_ = audioBase_;
+  std::lock_guard<std::mutex> lock(m_);
+  state_ = State::Streaming;
+  return true;
+}
+
+size_t HttpStream::body(const char* data, size_t n) {
+  lastByte_ = Clock::now();
+  if (!response_.checked && !checkResponse()) return 0;
+  if (response_.playlist) {
+    if (response_.playlistBody.size() + n > kMaxPlaylistBytes) {
+      response_.refusal = QStringLiteral("the playlist at the link is far too large");
+      return 0;
+    }
+    response_.playlistBody.append(data, n);
+    return n;
+  }
+  std::string audio;
+  std::vector<IcyDemuxer::Title> titles;
+  demux_.feed(data, n, audio, titles);
+  gotBody_ = true;
+  std::unique_lock<std::mutex> lock(m_);
+  for (IcyDemuxer::Title& t : titles) {
+    t.audioOffset += connectionBase_;
+    titles_.push_back(std::move(t));
+    if (titles_.size() > 16) titles_.pop_front();
+  }
+  // Full: wait for the decoder (this thread has nothing else to do); the
+  // stall clock starts again when the bytes are taken.
+  roomOrAbort_.wait(lock, [&] { return abort_ || buffer_.size() - bufferAt_ + audio.size() <= options_.bufferBytes; });
+  if (abort_) return 0;
+  buffer_.append(audio);
+  audioBase_ += audio.size();
+  lastByte_ = Clock::now();
+  return n;
+}

@@ -1,0 +1,65 @@
+#include "playback/xaudio/IcyDemuxer.h"
+
+#include <algorithm>
+
+void IcyDemuxer::feed(const char* bytes, size_t n, std::string& audio, std::vector<Title>& titles) {
+  size_t i = 0;
+  while (i < n) {
+    if (metaint_ == 0) {
+      audio.append(bytes + i, n - i);
+      audioBytes_ += n - i;
+      return;
+    }
+    if (inMeta_) {
+      const size_t take = std::min(metaLeft_, n - i);
+      meta_.append(bytes + i, take);
+      i += take;
+      metaLeft_ -= take;
+      if (metaLeft_ == 0) {
+        inMeta_ = false;
+        untilMeta_ = metaint_;
+        const std::string title = streamTitle(meta_);
+        // A block with no StreamTitle leaves the title as it was.
+        if (meta_.find("StreamTitle=") != std::string::npos && (!haveTitle_ || title != lastTitle_)) {
+          haveTitle_ = true;
+          lastTitle_ = title;
+          titles.push_back(Title{audioBytes_, title});
+        }
+        meta_.clear();
+      }
+      continue;
+    }
+    if (untilMeta_ == 0) {
+      // The length byte: 0 is an empty block, the usual case.
+      metaLeft_ = size_t(static_cast<unsigned char>(bytes[i])) * 16;
+      ++i;
+      if (metaLeft_ == 0)
+        untilMeta_ = metaint_;
+      else
+        inMeta_ = true;
+      continue;
+    }
+    const size_t take = std::min(untilMeta_, n - i);
+    audio.append(bytes + i, take);
+    audioBytes_ += take;
+    untilMeta_ -= take;
+    i += take;
+  }
+}
+
+std::string IcyDemuxer::streamTitle(const std::string& block) {
+  const std::string key = "StreamTitle='";
+  const size_t at = block.find(key);
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + key.size();
+  size_t end = block.find("';", from);
+  if (end == std::string::npos) {
+    // The last field may end without ";", padded with NULs.
+    end = block.find_last_of('\'');
+    if (end == std::string::npos || end < from) end = block.find('\0', from);
+    if (end == std::string::npos) end = block.size();
+  }
+  std::string title = block.substr(from, end - from);
+  while (!title.empty() && (title.back() == '\0' || title.back() == ' ')) title.pop_back();
+  return title;
+}
