@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/IniFile.h"
+#include "support/IcyServer.h"
 #include "support/TestMedia.h"
 
 namespace {
@@ -300,6 +301,25 @@ TEST(Player, PlaysWaveMidiAndVqfAsTheirOwnToolsDo) {
         << c.fixture;
     EXPECT_EQ(s.setting("LastStream"), file);
   }
+}
+
+// A station's link on the command line plays, as ffmpeg decodes what the
+// station sends.
+TEST(Player, PlaysAStationFromItsLink) {
+  Session s;
+  IcyServer::Options o;
+  o.mp3 = testmedia::readFile(KORVO_TEST_MEDIA "/20s-44100hz-2ch.mp3");
+  ASSERT_FALSE(o.mp3.isEmpty()) << "the test media step did not make the MP3";
+  IcyServer server(o);
+  auto p = s.start({server.url()});
+  ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 4.0; }, 30000));
+  EXPECT_EQ(terminate(*p), 0);
+  const auto out = mono(testmedia::readWav(s.wav)), expect = mono(testmedia::readWav(KORVO_TEST_MEDIA "/stream/20s.ref.wav"));
+  const auto [o0, o1] = audibleRange(out);
+  const auto [e0, e1] = audibleRange(expect);
+  ASSERT_LT(o0, o1);
+  EXPECT_GT(alignedCorrelation(out, o0, expect, e0, std::min<size_t>({o1 - o0, e1 - e0, 44100 * 2}) - 600), 0.99);
+  EXPECT_EQ(s.setting("LastStream"), server.url());
 }
 
 }  // namespace
