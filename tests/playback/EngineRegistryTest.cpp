@@ -62,6 +62,7 @@ TEST(EngineRegistry, StreamsPlaylistsAndUnknownItems) {
   } cases[] = {
       {"http://radio/live", EngineKind::Mpeg, false, true, true, false, "http://radio/live", ".mp3"},
       {"HTTP://Radio/list.pls", EngineKind::Mpeg, false, true, false, false, "HTTP://Radio/list.pls", ".mp3"},
+      {"https://radio.example/live.aac", EngineKind::Mpeg, false, true, true, false, "https://radio.example/live.aac", ".mp3"},
       {"/music/list.PLS", EngineKind::None, false, false, false, true, "list.PLS", ".pls"},
       {"/music/list.m3u", EngineKind::None, false, false, false, true, "list.m3u", ".m3u"},
       {"/music/tune.ogg", EngineKind::None, false, false, false, false, "tune.ogg", ".ogg"},

@@ -30,7 +30,7 @@ class HttpStream {
     int stallTimeoutMs = 8000;  // no byte for this long: the connection is dead
     int reconnects = 5;         // tries after a drop, before giving up
     int firstBackoffMs = 250;   // doubled for each try
-    size_t bufferBytes = 512 * 1024;
+    size_t bufferBytes = 256 * 1024;  // 16 s at 128 kbit/s: what a bursting server may get ahead
   };
   enum class State { Connecting, Streaming, Reconnecting, Ended, Failed };
 
