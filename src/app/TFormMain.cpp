@@ -33,6 +33,7 @@
 #include "skin/TFormArtist.h"
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
+#include "sound/Equalizer.h"
 #include "sound/VolumeControls.h"
 #include "ui/FadeSpeedEdit.h"
 #include "ui/FileChooser.h"
@@ -80,6 +81,7 @@ void TFormMain::FormCreate() {
   volume_ = new VolumeControls(c_.BarVolHorz, c_.BarVolVert, c_.BarBalanceHorz, c_.BarBalanceVert,
                                AudioSystem::instance().mixer(), this);
   view_->setLineSelector([this](MixerLine line) { volume_->selectLine(line); });
+  equalizer_ = new Equalizer(c_.EQ, *xaudio_, this);
 
   // The other windows, in their order; they read the settings as they are made.
   formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, *settings_, *desktop_, *chooser_, *this);
@@ -161,10 +163,9 @@ void TFormMain::wireControls() {
   };
   connect(c_.clbFade_Dissolve, &TImage::clicked, this, fadeToggle);
   connect(c_.clbFade_Blend, &TImage::clicked, this, fadeToggle);
-  connect(c_.clbEQOn, &TImage::clicked, this, [this] {
-    stored_.EQEnabled = !stored_.EQEnabled;
-    refreshToggles();
-  });
+  connect(c_.clbEQOn, &TImage::clicked, equalizer_, &Equalizer::clbEQOnClick);
+  connect(equalizer_, &Equalizer::enabledChanged, this, &TFormMain::refreshToggles);
+  connect(c_.btnResetEQ, &TClearButton::OnClick, equalizer_, &Equalizer::btnResetEQClick);
   connect(controller_, &PlaybackController::flagsChanged, this, &TFormMain::refreshToggles);
 
   connect(c_.FormShaper, &TNKImageForm::mousePressed, this, &TFormMain::FormShaperMouseDown);
@@ -184,7 +185,13 @@ void TFormMain::wireWindows() {
     if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
   });
   connect(tagFields_, &TagFields::failed, this, &TFormMain::showError);
-  connect(skin_, &SkinApplier::togglesNeedRefresh, this, &TFormMain::refreshToggles);
+  connect(skin_, &SkinApplier::togglesNeedRefresh, this, [this] {
+    // The skin's look of the on/off image comes from running its click
+    // twice: the state is kept and the equalizer applied twice.
+    equalizer_->clbEQOnClick();
+    equalizer_->clbEQOnClick();
+    refreshToggles();
+  });
   connect(skin_, &SkinApplier::PlayListChange, this, [this] {
     formPlaylist_->PlayListChange();
     view_->updateAnalyzerTimer();
@@ -218,19 +225,12 @@ void TFormMain::btnOpenClick() {
 
 void TFormMain::btnPlaylistClick() { formPlaylist_->toggle(); }
 
-void TFormMain::applyEqualizer() {
-  // The equalizer panel sends its levels here; until it exists the
-  // decoder runs flat.
-  xaudio_->SetCodecEqualizer(std::nullopt);
-  xaudio_->GetCodecEqualizer();
-}
-
 void TFormMain::refreshToggles() {
   const auto paintToggle = [this](TImage* image, bool on) { image->setPicture(skin_->cut(image->geometry(), on)); };
   paintToggle(c_.clbStopAtEOF, controller_->StopAtEOF());
   paintToggle(c_.MMBShuffle, controller_->ShuffleOn());
   paintToggle(c_.MMBRepeat, controller_->RepeatOn());
-  paintToggle(c_.clbEQOn, stored_.EQEnabled);
+  paintToggle(c_.clbEQOn, equalizer_->enabled());
   // The chosen fade kind shows the display picture's look, the other one
   // the down picture's: the reverse of the on/off images.
   paintToggle(c_.clbFade_Dissolve, viewState_.fade == FadeMode::Blend);
@@ -250,7 +250,7 @@ void TFormMain::FormShow() {
   xaudio_->Stop();
   xaudio_->OutputClose();
   viewState_.workArea = desktop_->workArea();
-  applyEqualizer();
+  equalizer_->ApplyEqualizer();
 
   stored_ = StoredSettings::read(*settings_);
   viewState_.mode = stored_.PlayerMode;
@@ -264,6 +264,7 @@ void TFormMain::FormShow() {
   c_.Fader->setDisolvRate(stored_.fadeRate());
   chooser_->OpenDir = stored_.OpenDir;
   formPlaylist_->SaveDir = stored_.SaveDir;
+  equalizer_->restore(stored_.EQEnabled, stored_.Equalizer);
   position_->resetTexts();
   view_->setTimeCodeCaption(position_->shownText());
 
@@ -345,6 +346,8 @@ void TFormMain::FormClose() {
   stored_.TimeCode = position_->timeMode();
   stored_.FadeSpeed = c_.eBlendRate->text();
   stored_.Fade = viewState_.fade;
+  stored_.EQEnabled = equalizer_->enabled();
+  stored_.Equalizer = equalizer_->levels();
   stored_.OpenDir = chooser_->OpenDir;
   stored_.SaveDir = formPlaylist_->SaveDir;
   const bool written = stored_.writeClose(*settings_);

@@ -29,6 +29,7 @@ class TNKImageForm;
 class TrackNameScroller;
 class TXaudioPlayer;
 class ViewModeSwitcher;
+class Equalizer;
 class VolumeControls;
 
 // The main window: a borderless window cut to the skin's picture, holding
@@ -82,7 +83,6 @@ class TFormMain : public QWidget {
   void wireDecoder();
   void wireControls();
   void wireWindows();
-  void applyEqualizer();
   void refreshToggles();
   void showError(const QString& text);
   void applySkinAgain(bool rememberPosition);
@@ -110,6 +110,7 @@ class TFormMain : public QWidget {
   SkinApplier* skin_ = nullptr;
   ViewModeSwitcher* switcher_ = nullptr;
   VolumeControls* volume_ = nullptr;
+  Equalizer* equalizer_ = nullptr;
   TagFields* tagFields_ = nullptr;
   FadeSpeedEdit* fadeSpeed_ = nullptr;
   MainMenu* menu_ = nullptr;

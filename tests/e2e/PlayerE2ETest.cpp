@@ -322,4 +322,29 @@ TEST(Player, PlaysAStationFromItsLink) {
   EXPECT_EQ(s.setting("LastStream"), server.url());
 }
 
+// The stored equalizer is applied at start: the third slider at +40 makes
+// a tone in its bands louder in what the player really plays.
+TEST(Player, TheStoredEqualizerIsHeard) {
+  const QString tone = QStringLiteral(KORVO_TEST_MEDIA "/tone5168.mp3");
+  ASSERT_TRUE(QFileInfo::exists(tone)) << "the test media step did not make it";
+  double level[2] = {};
+  for (int withEq = 0; withEq < 2; ++withEq) {
+    Session s;
+    QDir().mkpath(s.home);
+    IniFile ini(s.home + "/Korvo.ini");
+    ini.writeBool("Properties", "EQEnabled", withEq == 1);
+    ini.writeInteger("Equalizer", "03", 40);
+    auto p = s.start({tone});
+    ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 2.5; }, 30000));
+    EXPECT_EQ(terminate(*p), 0);
+    const auto out = mono(testmedia::readWav(s.wav));
+    const auto [o0, o1] = audibleRange(out);
+    ASSERT_GT(o1, o0 + 44100);
+    double e = 0;
+    for (size_t i = o0 + 4410; i < o0 + 44100; ++i) e += out[i] * out[i];
+    level[withEq] = std::sqrt(e / (44100 - 4410));
+  }
+  EXPECT_GT(20 * std::log10(level[1] / level[0]), 5.0);
+}
+
 }  // namespace

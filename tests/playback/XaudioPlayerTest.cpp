@@ -216,10 +216,12 @@ TEST(TXaudioPlayer, EqualizerLevelsAreAudible) {
     ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3"); }));
     energies[i] = r.energy;
   }
-  // -12 dB is a sixteenth of the power, +12 dB sixteen times (give or
-  // take clipping and the band edges).
+  // -12 dB is a sixteenth of the power; +12 dB on every band, less the
+  // half of it taken off for headroom, four times (give or take the soft
+  // limiter and the band edges).
   EXPECT_LT(energies[1], energies[0] / 8);
-  EXPECT_GT(energies[2], energies[0] * 4);
+  EXPECT_GT(energies[2], energies[0] * 3);
+  EXPECT_LT(energies[2], energies[0] * 4.5);
 }
 
 }  // namespace

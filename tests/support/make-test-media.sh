@@ -148,3 +148,13 @@ if [ ! -s "$out/stream/20s.ref.wav" ]; then
   ffmpeg -nostdin -loglevel error -y -i "$out/20s-44100hz-2ch.mp3" -ar 44100 -ac 2 -c:a pcm_s16le "$out/stream/20s.part.wav"
   mv "$out/stream/20s.part.wav" "$out/stream/20s.ref.wav"
 fi
+
+# A tone at the middle of the equalizer's third slider (decoder bands 6-8,
+# 4.1 to 6.2 kHz at 44.1 kHz), for hearing what a band does.
+if [ ! -s "$out/tone5168.mp3" ]; then
+  tone=$(mktemp --suffix=.wav)
+  sox -n -r 44100 -c 2 -b 16 "$tone" synth 3 sine 5168 gain -12
+  lame --quiet -b 192 "$tone" "$out/tone5168.part.mp3"
+  mv "$out/tone5168.part.mp3" "$out/tone5168.mp3"
+  rm -f "$tone"
+fi

@@ -135,7 +135,22 @@ MpegStream::Decoded MpegStream::output(const unsigned char* audio, size_t bytes,
 MpegStream::Decoded MpegStream::decode(std::vector<float>& out) {
   out.clear();
   if (!open_) return Decoded::End;
-  if (http_) return decodeStream(out);
+  const Decoded got = http_ ? decodeStream(out) : decodeFile(out);
+  if (limit_) softLimit(out);
+  return got;
+}
+
+void MpegStream::softLimit(std::vector<float>& samples) {
+  // Below -1 dBFS nothing changes; above, the peak bends smoothly towards
+  // full scale instead of being cut off there.
+  constexpr float t = 0.891f, room = 1.0f - t;
+  for (float& x : samples) {
+    const float a = std::fabs(x);
+    if (a > t) x = std::copysign(t + room * std::tanh((a - t) / room), x);
+  }
+}
+
+MpegStream::Decoded MpegStream::decodeFile(std::vector<float>& out) {
   for (;;) {
     off_t num = 0;
     unsigned char* audio = nullptr;
@@ -225,13 +240,22 @@ void MpegStream::setEqualizer(const std::optional<CodecEqualizer>& levels) {
 }
 
 void MpegStream::applyEqualizer() {
+  limit_ = false;
   if (!mh_) return;
   mpg123_reset_eq(mh_);
   if (!eq_) return;
+  // Half the highest boost comes off every band: a raised band still comes
+  // out louder, what it adds stays clear of full scale, and the soft
+  // limiter bends what still reaches it. All levels 0: every factor is
+  // exactly 1 and nothing else runs, so the sound is unchanged to the bit.
+  double boost = 0;
+  for (int8_t level : *eq_) boost = std::max(boost, TXaudioPlayer::bandGainDb(level));
+  const double pre = boost / 2;
   for (int band = 0; band < TXaudioPlayer::kBands; ++band) {
-    const double l = std::pow(10.0, TXaudioPlayer::bandGainDb((*eq_)[size_t(band)]) / 20.0);
-    const double r = std::pow(10.0, TXaudioPlayer::bandGainDb((*eq_)[size_t(band + 32)]) / 20.0);
+    const double l = std::pow(10.0, (TXaudioPlayer::bandGainDb((*eq_)[size_t(band)]) - pre) / 20.0);
+    const double r = std::pow(10.0, (TXaudioPlayer::bandGainDb((*eq_)[size_t(band + 32)]) - pre) / 20.0);
     mpg123_eq(mh_, MPG123_LEFT, band, l);
     mpg123_eq(mh_, MPG123_RIGHT, band, r);
   }
+  limit_ = boost > 0;
 }

@@ -53,6 +53,8 @@ class MpegStream {
 
  private:
   void newHandle();
+  Decoded decodeFile(std::vector<float>& out);
+  static void softLimit(std::vector<float>& samples);
   void applyEqualizer();
   bool formatChanged();
   Decoded decodeStream(std::vector<float>& out);
@@ -69,4 +71,5 @@ class MpegStream {
   long rate_ = 0;
   int64_t total_ = 0;
   std::optional<CodecEqualizer> eq_;
+  bool limit_ = false;  // some band is raised: peaks are bent, not cut
 };

@@ -47,6 +47,10 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
 
   // The gain in dB that a signed band level gives: level × 0.3, so ±40
   // (the equalizer sliders' range) is ±12 dB. Levels are clamped to ±40.
+  // Headroom: the decoder takes half the highest boost off every band and
+  // bends peaks above -1 dBFS softly (MpegStream::applyEqualizer), so a
+  // raised band is heard +6 dB louder at +40 against the flat sound, and
+  // nothing is cut off at full scale.
   static double bandGainDb(int level);
 
   static constexpr int kBands = 32;
