@@ -34,6 +34,8 @@
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
 #include "sound/Equalizer.h"
+#include "sound/SoftwareMixerDevice.h"
+#include "sound/TAudioMixer.h"
 #include "sound/VolumeControls.h"
 #include "ui/FadeSpeedEdit.h"
 #include "ui/FileChooser.h"
@@ -78,9 +80,14 @@ void TFormMain::FormCreate() {
   trackPanel_ = std::make_unique<TrackPanel>(*view_);
   tagFields_ = new TagFields(c_, *trackPanel_, this);
   fadeSpeed_ = new FadeSpeedEdit(c_.eBlendRate, c_.Fader, this);
-  volume_ = new VolumeControls(c_.BarVolHorz, c_.BarVolVert, c_.BarBalanceHorz, c_.BarBalanceVert,
-                               AudioSystem::instance().mixer(), this);
-  view_->setLineSelector([this](MixerLine line) { volume_->selectLine(line); });
+  // The player's mixer keeps its levels in a file of its own, as a
+  // system's mixer keeps them between runs.
+  mixerDevice_ = std::make_unique<SoftwareMixerDevice>(AudioSystem::instance().mixer());
+  mixerDevice_->load(programDir_ + kMixerFile);
+  VolumeControl = std::make_unique<TAudioMixer>(std::vector<MixerDevice*>{mixerDevice_.get()});
+  volume_ = new VolumeControls(c_.BarVolHorz, c_.BarVolVert, c_.BarBalanceHorz, c_.BarBalanceVert, *VolumeControl,
+                               *trackName_, *view_, this);
+  view_->setLineSelector([this](MixerLine line) { volume_->SelectMixerLine(line); });
   equalizer_ = new Equalizer(c_.EQ, *xaudio_, this);
 
   // The other windows, in their order; they read the settings as they are made.
@@ -174,7 +181,10 @@ void TFormMain::wireControls() {
   connect(c_.FormShaper, &TNKImageForm::mouseDoubleClicked, switcher_, &ViewModeSwitcher::faceDoubleClick);
   // A drag ends when the player loses the focus (the release may never come).
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
-    if (st != Qt::ApplicationActive) switcher_->drag.Dragging = false;
+    if (st == Qt::ApplicationActive)
+      volume_->AppEventsActivate();
+    else
+      switcher_->drag.Dragging = false;
   });
 }
 
@@ -291,7 +301,8 @@ void TFormMain::FormShow() {
   // gives way to "Default", or any skin that applies.
   const QString applied = skin_->applyFirstUsable(QStringList{skinName, "Default"} + TFormSkins::listSkins(programDir_));
   if (!applied.isEmpty()) formSkins_->setSkinName(applied);
-  volume_->showLine();
+  volume_->AppEventsActivate();
+  volume_->SelectMixerLine(MixerLine::WaveOut);
   if (stored_.Playlist) btnPlaylistClick();
   raise();
   activateWindow();
@@ -352,6 +363,7 @@ void TFormMain::FormClose() {
   stored_.SaveDir = formPlaylist_->SaveDir;
   const bool written = stored_.writeClose(*settings_);
   if (!settings_->endBatch() || !written) failures << "Korvo.ini: " + settings_->lastError();
+  if (!mixerDevice_->save(programDir_ + kMixerFile, &error)) failures << QString(kMixerFile) + ": " + error;
   if (failures.isEmpty()) return;
   const QString text = "Korvo could not keep everything for the next start:\n" + failures.join('\n');
   std::fprintf(stderr, "korvo: %s\n", qPrintable(text));

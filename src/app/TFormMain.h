@@ -30,6 +30,8 @@ class TrackNameScroller;
 class TXaudioPlayer;
 class ViewModeSwitcher;
 class Equalizer;
+class SoftwareMixerDevice;
+class TAudioMixer;
 class VolumeControls;
 
 // The main window: a borderless window cut to the skin's picture, holding
@@ -111,6 +113,10 @@ class TFormMain : public QWidget {
   ViewModeSwitcher* switcher_ = nullptr;
   VolumeControls* volume_ = nullptr;
   Equalizer* equalizer_ = nullptr;
+  std::unique_ptr<SoftwareMixerDevice> mixerDevice_;
+  std::unique_ptr<TAudioMixer> VolumeControl;
+  // The mixer's levels between runs, in the program directory.
+  static constexpr const char* kMixerFile = "KorvoMixer.ini";
   TagFields* tagFields_ = nullptr;
   FadeSpeedEdit* fadeSpeed_ = nullptr;
   MainMenu* menu_ = nullptr;

@@ -5,11 +5,9 @@
 #include <thread>
 
 namespace {
-// 65535 is exactly unity, so a full-volume mix is bit-exact.
-inline float gainOf(const Mixer::Control& c, bool right) {
+inline float controlGain(const Mixer::Control& c, bool right) {
   if (c.mute.load(std::memory_order_relaxed)) return 0.0f;
-  const uint16_t v = right ? c.right.load(std::memory_order_relaxed) : c.left.load(std::memory_order_relaxed);
-  return float(v) / 65535.0f;
+  return Mixer::gainOf(right ? c.right.load(std::memory_order_relaxed) : c.left.load(std::memory_order_relaxed));
 }
 }  // namespace
 
@@ -72,7 +70,7 @@ void Mixer::render(float* out, size_t count) noexcept {
     const size_t got = s->pull(scratch_.data(), count);
     if (got == 0) continue;
     const Control& c = lines_[size_t(s->line())];
-    const float gl = gainOf(c, false), gr = gainOf(c, true);
+    const float gl = controlGain(c, false), gr = controlGain(c, true);
     const bool wave = s->line() == MixerLine::WaveOut;
     for (size_t f = 0; f < got; ++f) {
       const float l = scratch_[f * 2] * gl, r = scratch_[f * 2 + 1] * gr;
@@ -82,7 +80,7 @@ void Mixer::render(float* out, size_t count) noexcept {
     }
   }
   renderSeq_.fetch_add(1);
-  const float ml = gainOf(master_, false), mr = gainOf(master_, true);
+  const float ml = controlGain(master_, false), mr = controlGain(master_, true);
   if (ml != 1.0f || mr != 1.0f) {
     for (size_t f = 0; f < count; ++f) {
       out[f * 2] *= ml;

@@ -33,6 +33,15 @@ class Mixer {
 
   Mixer();
 
+  // The volume law: the level's cube. A volume bar is heard as even steps
+  // of loudness this way (half-way is -18 dB, a quarter -36 dB), where a
+  // straight line would do nearly everything in its last quarter; 65535 is
+  // exactly unity, so a full-volume mix is bit-exact, and 0 is silence.
+  static float gainOf(uint16_t level) {
+    const float x = float(level) / 65535.0f;
+    return x * x * x;
+  }
+
   // A new input on line. Null when all kMaxSources slots are taken, with
   // *error saying so. The owner gives it back with removeSource when it is
   // done with it (its producer thread stopped).

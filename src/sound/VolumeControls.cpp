@@ -1,39 +1,112 @@
 #include "sound/VolumeControls.h"
 
-#include <algorithm>
-
 #include "controls/TSlider.h"
-
-VolumeControls::Levels VolumeControls::levels(int volume, int balance) {
-  const int v = std::clamp(volume, 0, 65535), b = std::clamp(balance, 0, 100);
-  return {uint16_t(v * std::min(100 - b, 50) / 50), uint16_t(v * std::min(b, 50) / 50)};
-}
+#include "playback/PlayerView.h"
+#include "ui/TrackNameScroller.h"
 
 VolumeControls::VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* balanceHorz, TSlider* balanceVert,
-                               Mixer& mixer, QObject* parent)
+                               TAudioMixer& mixer, TrackNameScroller& name, PlayerView& view, QObject* parent)
     : QObject(parent),
       volHorz_(volHorz),
       volVert_(volVert),
       balHorz_(balanceHorz),
       balVert_(balanceVert),
       mixer_(mixer),
-      line_(&mixer.line(MixerLine::WaveOut)) {
-  const std::pair<TSlider*, TSlider*> twins[] = {
-      {volHorz_, volVert_}, {volVert_, volHorz_}, {balHorz_, balVert_}, {balVert_, balHorz_}};
-  for (const auto& [bar, twin] : twins)
-    connect(bar, &TSlider::OnChange, this, [this, bar = bar, twin = twin] { changed(bar, twin); });
+      name_(name),
+      view_(view) {
+  connect(volHorz_, &TSlider::OnChange, this, &VolumeControls::BarVolHorzChange);
+  connect(volVert_, &TSlider::OnChange, this, &VolumeControls::BarVolVertChange);
+  connect(volHorz_, &TSlider::OnStopTracking, this, &VolumeControls::BarVolHorzStopTracking);
+  connect(balHorz_, &TSlider::OnChange, this, &VolumeControls::BarBalanceHorzChange);
+  connect(balVert_, &TSlider::OnChange, this, &VolumeControls::BarBalanceVertChange);
+  for (TSlider* bar : {balHorz_, volVert_, balVert_})
+    connect(bar, &TSlider::OnStopTracking, this, &VolumeControls::BarBalanceHorzStopTracking);
 }
 
-void VolumeControls::changed(TSlider* bar, TSlider* twin) {
-  if (twin->Value() != bar->Value()) twin->setValue(bar->Value());
-  const Levels l = levels(volHorz_->Value(), balHorz_->Value());
-  line_->left = l.left;
-  line_->right = l.right;
+QStringList VolumeControls::namesOf(MixerLine line) {
+  switch (line) {
+    case MixerLine::CdAudio:
+      return {QStringLiteral("CD-ROM"), QStringLiteral("CD Audio")};
+    case MixerLine::Midi:
+      return {QStringLiteral("MIDI"), QStringLiteral("Wavetable")};
+    case MixerLine::WaveOut:
+      break;
+  }
+  return {QStringLiteral("Wave Out"), QStringLiteral("Wave")};
 }
 
-void VolumeControls::showLine() { volHorz_->setValue(std::max<int>(line_->left, line_->right)); }
+void VolumeControls::SelectMixerLine(MixerLine line) {
+  if (mixer_.deviceCount() == 0) return;
+  const QStringList names = namesOf(line);
+  MixerLineIndex = -1;
+  if (!mixer_.Destinations().empty()) {
+    const auto& connections = mixer_.Destinations()[0].connections;
+    for (size_t i = 0; i < connections.size(); ++i)
+      if (names.contains(connections[i].name)) {
+        MixerLineIndex = int(i);
+        break;
+      }
+  }
+  TAudioMixer::Levels l;
+  mixer_.ReadLineLevels(0, MixerLineIndex, &l);
+  // A changed value writes the level back to both channels and unmutes
+  // the line, through the change handler.
+  volHorz_->setValue(l.left);
+  BarVolHorzStopTracking();
+  volVert_->setValue(l.left);
+  BarVolHorzStopTracking();
+}
 
-void VolumeControls::selectLine(MixerLine line) {
-  line_ = &mixer_.line(line);
-  showLine();
+void VolumeControls::BarVolHorzChange() {
+  const int value = volHorz_->Value();
+  mixer_.WriteLineLevels(0, MixerLineIndex, value, -1, 0);
+  name_.setScrolling(false);
+  view_.ShowTrackName(QStringLiteral("Volume: %1%").arg(value / (volHorz_->MaxValue() / 100)));
+  name_.placeText(0);
+}
+
+void VolumeControls::BarVolVertChange() { volHorz_->setValue(volVert_->Value()); }
+
+void VolumeControls::BarVolHorzStopTracking() {
+  volVert_->setValue(volHorz_->Value());
+  view_.ShowTrackName(name_.display().SavedTrackName);
+  name_.setScrolling(true);
+}
+
+void VolumeControls::BarBalanceHorzChange() {
+  const int v = balHorz_->Value();
+  name_.setScrolling(false);
+  if (v > 60) {
+    // A channel at 1 is silent in practice.
+    mixer_.WriteLineLevels(0, -1, 1, MasterLeft, 0);
+    view_.ShowTrackName(QStringLiteral("RIGHT"));
+    name_.placeText(name_.boxWidth() - name_.textWidth());
+  } else if (v >= 40) {
+    mixer_.WriteLineLevels(0, -1, MasterLeft, MasterLeft, MasterMute);
+    view_.ShowTrackName(QStringLiteral("CENTER"));
+    name_.placeText(name_.boxWidth() / 2 - name_.textWidth() / 2);
+  } else {
+    mixer_.WriteLineLevels(0, -1, MasterLeft, 1, 0);
+    view_.ShowTrackName(QStringLiteral("LEFT"));
+    name_.placeText(0);
+  }
+}
+
+void VolumeControls::BarBalanceVertChange() { balHorz_->setValue(balVert_->Value()); }
+
+void VolumeControls::BarBalanceHorzStopTracking() {
+  const int v = balHorz_->Value();
+  if (v > 40 && v < 60) balHorz_->setValue(50);
+  view_.ShowTrackName(name_.display().SavedTrackName);
+  name_.setScrolling(true);
+}
+
+void VolumeControls::AppEventsActivate() {
+  TAudioMixer::Levels l;
+  mixer_.ReadLineLevels(0, -1, &l);
+  MasterLeft = l.left;
+  MasterRight = l.right;
+  MasterMute = l.mute;
+  MasterVolumeDisabled = l.volumeDisabled;
+  MasterMuteDisabled = l.muteDisabled;
 }

@@ -1,40 +1,46 @@
 #pragma once
 
 #include <QObject>
-#include <cstdint>
+#include <QStringList>
 
-#include "audio/Mixer.h"
+#include "audio/AudioSource.h"
+#include "sound/TAudioMixer.h"
 
+class PlayerView;
 class TSlider;
+class TrackNameScroller;
 
-// The volume and balance bars and the mixer line they set. Each comes as a
-// horizontal and a vertical bar (the skin shows one of them) kept at the
-// same value. They act on the mixer line the current item plays on.
+// The volume and balance bars. Volume sets the mixer line the current item
+// plays on ("Wave Out", "MIDI" or "CD Audio", found by name among the
+// master's connections); balance pans the master line in three zones.
+// While a bar moves, the track name shows the volume or the zone. Each
+// bar comes as a horizontal and a vertical twin (the skin shows one).
 // UI thread only.
 class VolumeControls : public QObject {
   Q_OBJECT
  public:
-  struct Levels {
-    uint16_t left, right;
-  };
-  // volume 0..65535, balance 0..100: at 50 both channels get the volume;
-  // towards either end the other channel falls linearly to 0.
-  static Levels levels(int volume, int balance);
+  VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* balanceHorz, TSlider* balanceVert, TAudioMixer& mixer,
+                 TrackNameScroller& name, PlayerView& view, QObject* parent = nullptr);
 
-  VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* balanceHorz, TSlider* balanceVert,
-                 Mixer& mixer, QObject* parent = nullptr);
+  // The two names a line may have on a mixer.
+  static QStringList namesOf(MixerLine line);
 
-  // The line the bars act on from now on ("Wave Out" at first); the bars
-  // show its level.
-  void selectLine(MixerLine line);
+  void SelectMixerLine(MixerLine line);
+  void BarVolHorzChange();
+  void BarVolVertChange();
+  void BarVolHorzStopTracking();
+  void BarBalanceHorzChange();
+  void BarBalanceVertChange();
+  void BarBalanceHorzStopTracking();
+  void AppEventsActivate();
 
-  // The bars take what the line holds (its louder channel).
-  void showLine();
+  int MixerLineIndex = -1;  // within the master's connections; -1: the master itself
+  int MasterLeft = -1, MasterRight = -1, MasterMute = -1;
+  bool MasterVolumeDisabled = false, MasterMuteDisabled = false;
 
  private:
-  void changed(TSlider* bar, TSlider* twin);
-
   TSlider *volHorz_, *volVert_, *balHorz_, *balVert_;
-  Mixer& mixer_;
-  Mixer::Control* line_;
+  TAudioMixer& mixer_;
+  TrackNameScroller& name_;
+  PlayerView& view_;
 };

@@ -36,3 +36,12 @@ void TrackNameScroller::scroll() {
   display_.scrollStep(name_->textWidth(), name_->width());
   name_->setOffsetX(display_.OffsetX);
 }
+
+void TrackNameScroller::placeText(int offsetX) {
+  display_.OffsetX = offsetX;
+  name_->setOffsetX(offsetX);
+}
+
+int TrackNameScroller::textWidth() const { return name_->textWidth(); }
+
+int TrackNameScroller::boxWidth() const { return name_->width(); }

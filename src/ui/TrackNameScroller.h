@@ -25,6 +25,11 @@ class TrackNameScroller : public QObject {
   void stop();
   // One tick's scroll step.
   void scroll();
+  // While a volume or balance bar is moved the name stands where it is put.
+  void setScrolling(bool on) { display_.TrackNameScrolling = on; }
+  void placeText(int offsetX);
+  int textWidth() const;
+  int boxWidth() const;
 
  signals:
   // TimerAnalyzer fired.

@@ -178,26 +178,43 @@ TEST(TFormMain, ABurstOfHandOffsFillsThePlaylist) {
 
 namespace {
 
-TEST(TFormMain, VolumeAndBalanceBarsSetTheWaveOutLine) {
+// The volume bar sets the line the item plays on, the balance pans the
+// master; the levels are kept in KorvoMixer.ini for the next start.
+TEST(TFormMain, VolumeAndBalanceBarsAndTheirLevelsAcrossARestart) {
   app();
   Home h;
-  TFormMain w(h.path, QString());
-  w.show();
-  Mixer::Control& wave = AudioSystem::instance().mixer().line(MixerLine::WaveOut);
-  EXPECT_EQ(w.controls().BarVolHorz->Value(), wave.left.load());  // the bar shows the line
-  w.controls().BarVolHorz->setValue(32768);
-  EXPECT_EQ(w.controls().BarVolVert->Value(), 32768);  // both bars of a pair move together
+  Mixer& mixer = AudioSystem::instance().mixer();
+  Mixer::Control& wave = mixer.line(MixerLine::WaveOut);
+  {
+    TFormMain w(h.path, QString());
+    w.show();
+    EXPECT_EQ(w.controls().BarVolHorz->Value(), wave.left.load());  // the bar shows the line
+    wave.mute = true;
+    const QString name = w.trackName().text;
+    w.controls().BarVolHorz->setValue(32768);
+    EXPECT_EQ(wave.left.load(), 32768);
+    EXPECT_EQ(wave.right.load(), 32768);
+    EXPECT_FALSE(wave.mute.load());  // a volume change unmutes
+    EXPECT_EQ(w.trackName().text, "Volume: 50%");
+    emit w.controls().BarVolHorz->OnStopTracking(w.controls().BarVolHorz);
+    EXPECT_EQ(w.controls().BarVolVert->Value(), 32768);  // its twin follows when it is let go
+    EXPECT_EQ(w.trackName().text, name);
+    w.controls().BarBalanceHorz->setValue(100);  // the master, all the way right
+    EXPECT_EQ(mixer.master().left.load(), 1);
+    EXPECT_EQ(mixer.master().right.load(), 65535);
+    EXPECT_EQ(w.trackName().text, "RIGHT");
+    w.controls().BarBalanceHorz->setValue(50);
+    EXPECT_EQ(mixer.master().left.load(), 65535);
+    w.close();
+  }
+  EXPECT_EQ(IniFile(h.path + "KorvoMixer.ini").readInteger("Wave Out", "Left", -1), 32768);
+  wave.left = wave.right = 65535;
+  TFormMain again(h.path, QString());
+  again.show();
   EXPECT_EQ(wave.left.load(), 32768);
-  EXPECT_EQ(wave.right.load(), 32768);
-  w.controls().BarBalanceHorz->setValue(100);  // all the way right
-  EXPECT_EQ(wave.left.load(), 0);
-  EXPECT_EQ(wave.right.load(), 32768);
-  w.controls().BarBalanceVert->setValue(25);
-  EXPECT_EQ(wave.left.load(), 32768);
-  EXPECT_EQ(wave.right.load(), 16384);
-  w.controls().BarBalanceHorz->setValue(50);
-  w.controls().BarVolHorz->setValue(65535);
-  w.close();
+  EXPECT_EQ(again.controls().BarVolHorz->Value(), 32768);
+  again.controls().BarVolHorz->setValue(65535);
+  again.close();
 }
 
 }  // namespace
@@ -389,7 +406,7 @@ TEST(TFormMain, TheCloseSavesTheSettingsOnceAndWhole) {
     w.close();
     AtomicFile::setWriterForTests(nullptr);
     if (!fail) {
-      EXPECT_EQ(savesStarted, 2);  // korvopl.m3u and Korvo.ini, once each
+      EXPECT_EQ(savesStarted, 3);  // korvopl.m3u, Korvo.ini and KorvoMixer.ini, once each
       EXPECT_EQ(h.ini().readString("Properties", "Shuf", ""), "1");
     } else {
       EXPECT_EQ(testmedia::readFile(h.path + "Korvo.ini"), before);

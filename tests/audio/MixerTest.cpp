@@ -39,7 +39,7 @@ TEST(Mixer, FullVolumeIsBitExactAndControlsScale) {
     float expectL, expectR;
   } cases[] = {
       {65535, 0, 65535, false, false, 0.25f, 0.0f},
-      {32768, 65535, 65535, false, false, 0.25f * 32768 / 65535, -0.5f},
+      {32768, 65535, 65535, false, false, 0.25f * Mixer::gainOf(32768), -0.5f},
       {65535, 65535, 0, false, false, 0.0f, -0.5f},
       {65535, 65535, 65535, true, false, 0.0f, 0.0f},
       {65535, 65535, 65535, false, true, 0.0f, 0.0f},
@@ -67,6 +67,26 @@ TEST(Mixer, FullVolumeIsBitExactAndControlsScale) {
   m.render(out.data(), 64);
   EXPECT_FLOAT_EQ(out[0], 0.125f);
   EXPECT_EQ(m.takeWaveOutPeak(), 0);
+}
+
+// The volume law: the level's cube, so half-way is -18 dB.
+TEST(Mixer, VolumeFollowsTheCubeOfTheLevel) {
+  struct Case {
+    uint16_t level;
+    double gain;
+  } cases[] = {{65535, 1.0}, {32768, 0.125}, {16384, 1.0 / 64}, {0, 0.0}};
+  for (const Case& c : cases) {
+    Mixer m;
+    AudioSource* wave = m.addSource(MixerLine::WaveOut, 1024);
+    wave->setActive(true);
+    m.line(MixerLine::WaveOut).left = m.line(MixerLine::WaveOut).right = c.level;
+    const auto in = block(256, 0.8f, -0.8f);
+    wave->ring().write(in.data(), 256);
+    std::vector<float> out(512);
+    m.render(out.data(), 256);
+    EXPECT_NEAR(out[100], 0.8 * c.gain, 0.8 * c.gain * 0.01 + 1e-9) << c.level;
+    EXPECT_NEAR(out[101], -0.8 * c.gain, 0.8 * c.gain * 0.01 + 1e-9) << c.level;
+  }
 }
 
 TEST(Mixer, InactiveSourcesKeepTheirPlaceAndFlushDropsEverything) {

@@ -347,4 +347,35 @@ TEST(Player, TheStoredEqualizerIsHeard) {
   EXPECT_GT(20 * std::log10(level[1] / level[0]), 5.0);
 }
 
+// The volume law in what the player really plays: the Wave Out level kept
+// in KorvoMixer.ini at full, half and zero volume gives the level's cube.
+TEST(Player, TheVolumeLawIsHeard) {
+  const QString mp3 = QStringLiteral(KORVO_TEST_MEDIA "/4s-44100hz-2ch.mp3");
+  ASSERT_TRUE(QFileInfo::exists(mp3)) << "the test media step did not make it";
+  struct Case {
+    int level;
+    double gain;
+  } cases[] = {{65535, 1.0}, {32768, 0.125}, {0, 0.0}};
+  double full = 0;
+  for (const Case& c : cases) {
+    Session s;
+    QDir().mkpath(s.home);
+    IniFile mixer(s.home + "/KorvoMixer.ini");
+    mixer.writeInteger("Wave Out", "Left", c.level);
+    mixer.writeInteger("Wave Out", "Right", c.level);
+    auto p = s.start({mp3});
+    ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 3.0; }, 30000));
+    EXPECT_EQ(terminate(*p), 0);
+    const auto out = mono(testmedia::readWav(s.wav));
+    ASSERT_GT(out.size(), size_t(44100 * 3));
+    // A constant-amplitude sweep: any two seconds have the same level.
+    double e = 0;
+    for (size_t i = 22050; i < 22050 + 88200; ++i) e += out[i] * out[i];
+    const double rms = std::sqrt(e / 88200);
+    if (c.level == 65535) full = rms;
+    ASSERT_GT(full, 0);
+    EXPECT_NEAR(rms / full, c.gain, c.gain * 0.01 + 1e-6) << c.level;
+  }
+}
+
 }  // namespace
