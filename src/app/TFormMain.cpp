@@ -36,6 +36,8 @@
 #include "sound/Equalizer.h"
 #include "sound/SoftwareMixerDevice.h"
 #include "sound/TAudioMixer.h"
+#include "sound/TVumeter.h"
+#include "controls/AnalyzerBox.h"
 #include "sound/VolumeControls.h"
 #include "ui/FadeSpeedEdit.h"
 #include "ui/FileChooser.h"
@@ -89,6 +91,7 @@ void TFormMain::FormCreate() {
                                *trackName_, *view_, this);
   view_->setLineSelector([this](MixerLine line) { volume_->SelectMixerLine(line); });
   equalizer_ = new Equalizer(c_.EQ, *xaudio_, this);
+  Vumeter1 = std::make_unique<TVumeter>();
 
   // The other windows, in their order; they read the settings as they are made.
   formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, *settings_, *desktop_, *chooser_, *this);
@@ -174,6 +177,8 @@ void TFormMain::wireControls() {
   connect(equalizer_, &Equalizer::enabledChanged, this, &TFormMain::refreshToggles);
   connect(c_.btnResetEQ, &TClearButton::OnClick, equalizer_, &Equalizer::btnResetEQClick);
   connect(controller_, &PlaybackController::flagsChanged, this, &TFormMain::refreshToggles);
+  connect(controller_, &PlaybackController::playingChanged, this, &TFormMain::updateAnalyser);
+  connect(c_.FFT, &AnalyzerBox::released, this, &TFormMain::FFTMouseUp);
 
   connect(c_.FormShaper, &TNKImageForm::mousePressed, this, &TFormMain::FormShaperMouseDown);
   connect(c_.FormShaper, &TNKImageForm::mouseMoved, this, &TFormMain::FormShaperMouseMove);
@@ -260,6 +265,8 @@ void TFormMain::FormShow() {
   xaudio_->Stop();
   xaudio_->OutputClose();
   viewState_.workArea = desktop_->workArea();
+  const QString noMeter = Vumeter1->OpenPeakMeter(&AudioSystem::instance().mixer());
+  if (!noMeter.isEmpty()) showError(noMeter);
   equalizer_->ApplyEqualizer();
 
   stored_ = StoredSettings::read(*settings_);
@@ -275,6 +282,7 @@ void TFormMain::FormShow() {
   chooser_->OpenDir = stored_.OpenDir;
   formPlaylist_->SaveDir = stored_.SaveDir;
   equalizer_->restore(stored_.EQEnabled, stored_.Equalizer);
+  c_.FFT->setStyle(AnalyzerBox::styleNamed(stored_.Vis));
   position_->resetTexts();
   view_->setTimeCodeCaption(position_->shownText());
 
@@ -315,6 +323,18 @@ void TFormMain::TimerAnalyzerTimer() {
   // A corner window that was moved away goes back to its corner.
   if (switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
   trackName_->scroll();
+  if (controller_->IsPlaying() && Vumeter1->ReadPeaks() && c_.FFT->style() != AnalyzerBox::Style::None)
+    c_.FFT->frame(AnalyzerBox::level(Vumeter1->LeftPeak, Vumeter1->RightPeak, c_.FFT->height()));
+}
+
+void TFormMain::FFTMouseUp() {
+  c_.FFT->setStyle(AnalyzerBox::next(c_.FFT->style()));
+  updateAnalyser();
+}
+
+void TFormMain::updateAnalyser() {
+  // The timer wakes the player only while there is a frame to draw.
+  trackName_->setAnimating(controller_->IsPlaying() && c_.FFT->style() != AnalyzerBox::Style::None);
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {
@@ -337,6 +357,7 @@ void TFormMain::FormClose() {
   if (closed_) return;
   closed_ = true;
   trackName_->stop();
+  Vumeter1->ClosePeakMeter();
   controller_->btnStopClick();
   xaudio_->Exit();
   QStringList failures;
@@ -357,6 +378,7 @@ void TFormMain::FormClose() {
   stored_.TimeCode = position_->timeMode();
   stored_.FadeSpeed = c_.eBlendRate->text();
   stored_.Fade = viewState_.fade;
+  stored_.Vis = AnalyzerBox::nameOf(c_.FFT->style());
   stored_.EQEnabled = equalizer_->enabled();
   stored_.Equalizer = equalizer_->levels();
   stored_.OpenDir = chooser_->OpenDir;

@@ -31,6 +31,7 @@ class TXaudioPlayer;
 class ViewModeSwitcher;
 class Equalizer;
 class SoftwareMixerDevice;
+class TVumeter;
 class TAudioMixer;
 class VolumeControls;
 
@@ -71,6 +72,7 @@ class TFormMain : public QWidget {
   // SIGTERM, SIGINT, SIGHUP: the normal close, with nothing that waits.
   void closeFromSignal();
   void TimerAnalyzerTimer();
+  void FFTMouseUp();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -79,6 +81,7 @@ class TFormMain : public QWidget {
   void dropEvent(QDropEvent* e) override;
 
  private:
+  void updateAnalyser();
   void FormCreate();
   void FormShow();
   void FormClose();
@@ -115,6 +118,7 @@ class TFormMain : public QWidget {
   Equalizer* equalizer_ = nullptr;
   std::unique_ptr<SoftwareMixerDevice> mixerDevice_;
   std::unique_ptr<TAudioMixer> VolumeControl;
+  std::unique_ptr<TVumeter> Vumeter1;
   // The mixer's levels between runs, in the program directory.
   static constexpr const char* kMixerFile = "KorvoMixer.ini";
   TagFields* tagFields_ = nullptr;

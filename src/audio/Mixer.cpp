@@ -63,7 +63,7 @@ void Mixer::render(float* out, size_t count) noexcept {
   count = std::min(count, kMaxRenderFrames);
   std::fill(out, out + count * kChannels, 0.0f);
   renderSeq_.fetch_add(1);  // odd: inside a render
-  float wavePeak = 0.0f;
+  float peakL = 0.0f, peakR = 0.0f;
   for (Slot& slot : slots_) {
     if (slot.state.load() != Live) continue;
     AudioSource* s = slot.source.get();
@@ -76,7 +76,10 @@ void Mixer::render(float* out, size_t count) noexcept {
       const float l = scratch_[f * 2] * gl, r = scratch_[f * 2 + 1] * gr;
       out[f * 2] += l;
       out[f * 2 + 1] += r;
-      if (wave) wavePeak = std::max({wavePeak, std::fabs(l), std::fabs(r)});
+      if (wave) {
+        peakL = std::max(peakL, std::fabs(l));
+        peakR = std::max(peakR, std::fabs(r));
+      }
     }
   }
   renderSeq_.fetch_add(1);
@@ -87,10 +90,13 @@ void Mixer::render(float* out, size_t count) noexcept {
       out[f * 2 + 1] *= mr;
     }
   }
-  if (wavePeak > 0.0f) {
-    const int p = int(std::min(1.0f, wavePeak) * 32767.0f);
-    int prev = peak_.load(std::memory_order_relaxed);
-    while (p > prev && !peak_.compare_exchange_weak(prev, p, std::memory_order_acq_rel)) {
+  const auto lift = [](std::atomic<int>& peak, float level) {
+    if (level <= 0.0f) return;
+    const int p = int(std::min(1.0f, level) * 32767.0f);
+    int prev = peak.load(std::memory_order_relaxed);
+    while (p > prev && !peak.compare_exchange_weak(prev, p, std::memory_order_acq_rel)) {
     }
-  }
+  };
+  lift(peakLeft_, peakL);
+  lift(peakRight_, peakR);
 }

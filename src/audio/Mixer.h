@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -56,8 +57,18 @@ class Mixer {
   Control& master() { return master_; }
   Control& line(MixerLine l) { return lines_[size_t(l)]; }
 
-  // Highest absolute sample level on "Wave Out" since the last call, 0..32767.
-  int takeWaveOutPeak() { return peak_.exchange(0, std::memory_order_acq_rel); }
+  // Highest absolute sample level on "Wave Out" (after its volume, before
+  // the master and the device) since the last call, 0..32767.
+  struct Peaks {
+    int left, right;
+  };
+  Peaks takeWaveOutPeaks() {
+    return {peakLeft_.exchange(0, std::memory_order_acq_rel), peakRight_.exchange(0, std::memory_order_acq_rel)};
+  }
+  int takeWaveOutPeak() {
+    const Peaks p = takeWaveOutPeaks();
+    return std::max(p.left, p.right);
+  }
 
   // The fewest frames any playing source has buffered (SIZE_MAX when none
   // plays): an output that renders faster than real time waits for its
@@ -80,6 +91,6 @@ class Mixer {
   std::mutex slotMutex_;  // serialises adding and removing; render never takes it
   Control master_;
   std::array<Control, 3> lines_;
-  std::atomic<int> peak_{0};
+  std::atomic<int> peakLeft_{0}, peakRight_{0};
   std::vector<float> scratch_;
 };

@@ -42,7 +42,7 @@ void PlaybackController::PlayPath(const QString& path) {
     view_.ShowTrackName(missingFileText(path));
     return;
   }
-  playing_ = true;
+  setPlaying(true);
   queue_.setSelectedIndex(queue_.NavigationIndex());
   currentExt_ = EngineRegistry::extensionOf(path);
 
@@ -57,13 +57,13 @@ void PlaybackController::PlayPath(const QString& path) {
     if (!started && d->errorsInBox) {
       // The device's own words in an error box; the rest of the start
       // (line, title, LastStream) is not done.
-      playing_ = false;
+      setPlaying(false);
       view_.showError(e->lastError());
       return;
     }
     if (!started && !e->lastError().isEmpty()) {
       // Nothing plays, and the user sees why instead of a name.
-      playing_ = false;
+      setPlaying(false);
       view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
       view_.setApplicationTitle(e->lastError());
       view_.ShowTrackName(e->lastError());
@@ -80,7 +80,7 @@ void PlaybackController::PlayPath(const QString& path) {
 }
 
 void PlaybackController::btnStopClick() {
-  playing_ = false;
+  setPlaying(false);
   view_.repaintAnalyser();
   view_.setSeekPosition(0);
   view_.setStreamInfo(QStringLiteral("0"), QStringLiteral("0"));
@@ -94,7 +94,7 @@ void PlaybackController::btnStopClick() {
 }
 
 void PlaybackController::btnPlayClick() {
-  playing_ = true;
+  setPlaying(true);
   if (paused_) {
     if (PlaybackEngine* e = current()) e->resume();
   } else {
@@ -107,11 +107,11 @@ void PlaybackController::btnPauseClick() {
   PlaybackEngine* e = current();
   const bool pausable = EngineRegistry::describe(kind_).pausable || kind_ == EngineKind::None;
   if (paused_) {
-    playing_ = true;
+    setPlaying(true);
     if (pausable && e) e->resume();
     paused_ = false;
   } else {
-    playing_ = false;
+    setPlaying(false);
     // An engine without a pause only stops counting as playing.
     paused_ = pausable;
     if (pausable && e) e->pause();
@@ -188,4 +188,10 @@ void PlaybackController::XaudioPlayerNotifyNack(int command, const QString& reas
     view_.ShowTrackName(QStringLiteral("Korvo Multimedia Player"));
   else
     view_.ShowTrackName(reason.isEmpty() ? text : text + ": " + reason);
+}
+
+void PlaybackController::setPlaying(bool on) {
+  if (on == playing_) return;
+  playing_ = on;
+  emit playingChanged(on);
 }

@@ -64,9 +64,12 @@ class PlaybackController : public QObject {
   void flagsChanged();
   // PlayPath was given a playlist file: it is loaded instead of played.
   void playlistFileChosen(const QString& path);
+  // IsPlaying changed.
+  void playingChanged(bool playing);
 
  private:
   void goTo(int index);
+  void setPlaying(bool on);
   PlaybackEngine* current() const { return engine(kind_); }
 
   PlayQueue& queue_;

@@ -11,6 +11,7 @@
 #include "controls/TEZLabel.h"
 #include "controls/TImage.h"
 #include "controls/TRDText.h"
+#include "controls/AnalyzerBox.h"
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
@@ -357,6 +358,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   setColour(c_.TrackName, trackColour);
   setColour(c_.form, trackColour);
   s_.analyserColour = ini_->colour("National", "AnalyzerForeColor");
+  c_.FFT->setColour(s_.analyserColour);
 
   for (TSlider* eq : c_.EQ)
     if (!cutEqualizer(eq, &error)) return stop();

@@ -8,6 +8,7 @@
 #include "controls/TEZLabel.h"
 #include "controls/TImage.h"
 #include "controls/TRDText.h"
+#include "controls/AnalyzerBox.h"
 #include "controls/TSlider.h"
 #include "skin/TNKImageForm.h"
 #include "ui/TFader.h"
@@ -68,7 +69,7 @@ MainControls MainControls::create(QWidget* form) {
   c.BarBalanceVert = slider(form, "BarBalanceVert", true, 0, 100, 1, 50);
   for (int i = 0; i < 10; ++i)
     c.EQ[size_t(i)] = slider(form, qPrintable(QString::asprintf("EQ%02d", i + 1)), true, -40, 40, 1, 0);
-  c.FFT = hidden<QWidget>(form, "FFT");
+  c.FFT = hidden<AnalyzerBox>(form, "FFT");
   c.TrackName = hidden<TRDText>(form, "TrackName");
   c.TrackName1 = hidden<QLabel>(form, "TrackName1");
   c.TimeCode = hidden<TEZLabel>(form, "TimeCode");

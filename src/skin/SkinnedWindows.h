@@ -14,6 +14,7 @@ class TEZLabel;
 class TImage;
 class TNKImageForm;
 class TRDText;
+class AnalyzerBox;
 class TSlider;
 class TFader;
 
@@ -27,7 +28,7 @@ struct MainControls {
       *CLBSaveTag, *CLBRemoveTag;
   TSlider *BarSeekHorz, *BarSeekVert, *BarVolHorz, *BarVolVert, *BarBalanceHorz, *BarBalanceVert;
   std::array<TSlider*, 10> EQ{};
-  QWidget* FFT = nullptr;
+  AnalyzerBox* FFT = nullptr;
   TRDText* TrackName = nullptr;
   QLabel* TrackName1 = nullptr;
   TEZLabel *TimeCode, *Kbps, *Khz;

@@ -25,7 +25,7 @@ void TrackNameScroller::update(bool keepCorner) {
     display_.OffsetX = 0;
     name_->setOffsetX(0);
   }
-  const bool run = !fits || keepCorner_;
+  const bool run = !fits || keepCorner_ || animating_;
   if (run != timer_->isActive()) run ? timer_->start() : timer_->stop();
 }
 
@@ -45,3 +45,8 @@ void TrackNameScroller::placeText(int offsetX) {
 int TrackNameScroller::textWidth() const { return name_->textWidth(); }
 
 int TrackNameScroller::boxWidth() const { return name_->width(); }
+
+void TrackNameScroller::setAnimating(bool on) {
+  animating_ = on;
+  update(keepCorner_);
+}

@@ -22,6 +22,8 @@ class TrackNameScroller : public QObject {
   void ShowTrackName(const QString& text);
   // Starts or stops the timer; keepCorner: a corner mode is shown.
   void update(bool keepCorner);
+  // The analyser draws (something plays and it has a style): the timer runs.
+  void setAnimating(bool on);
   void stop();
   // One tick's scroll step.
   void scroll();
@@ -41,4 +43,5 @@ class TrackNameScroller : public QObject {
   TrackNameDisplay display_;
   QTimer* timer_;
   bool keepCorner_ = false;
+  bool animating_ = false;
 };

@@ -18,6 +18,7 @@
 #include "skin/SkinApplier.h"
 #include "ui/TFader.h"
 #include "ui/ViewModeSwitcher.h"
+#include "controls/AnalyzerBox.h"
 #include "controls/TClearButton.h"
 #include "controls/TSlider.h"
 #include "platform/AtomicFile.h"
@@ -180,6 +181,38 @@ namespace {
 
 // The volume bar sets the line the item plays on, the balance pans the
 // master; the levels are kept in KorvoMixer.ini for the next start.
+// Clicks on the analyser box step through its styles and come back after
+// four; "None" draws nothing but the timer still scrolls the name; the
+// style is kept for the next start.
+TEST(TFormMain, TheAnalyserBoxCyclesItsStylesAndNoneStillScrolls) {
+  app();
+  Home h;
+  h.ini().writeString("Properties", "Vis", "Bottom");
+  TFormMain w(h.path, QString());
+  w.show();
+  AnalyzerBox* box = w.controls().FFT;
+  EXPECT_EQ(box->style(), AnalyzerBox::Style::Bottom);
+  const AnalyzerBox::Style expected[] = {AnalyzerBox::Style::None, AnalyzerBox::Style::Circle,
+                                         AnalyzerBox::Style::Middle, AnalyzerBox::Style::Bottom};
+  for (AnalyzerBox::Style s : expected) {
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(box, &up);
+    EXPECT_EQ(box->style(), s);
+  }
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(box, &up);
+  ASSERT_EQ(box->style(), AnalyzerBox::Style::None);
+  // A name far wider than its box.
+  w.controller().PlayPath(h.path + QString(120, 'x') + ".mp3");
+  const int before = w.trackName().OffsetX;
+  w.TimerAnalyzerTimer();
+  EXPECT_NE(w.trackName().OffsetX, before);
+  w.close();
+  EXPECT_EQ(h.ini().readString("Properties", "Vis", ""), "None");
+}
+
 TEST(TFormMain, VolumeAndBalanceBarsAndTheirLevelsAcrossARestart) {
   app();
   Home h;

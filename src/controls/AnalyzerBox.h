@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <random>
+
+// The analyser box (FFT): ten bars of random lines, one a pixel column,
+// whose length follows the sound's peak level; drawn in one of four
+// styles. Each frame repaints the box alone, and what was drawn before is
+// erased by the window's face behind it. UI thread only.
+class AnalyzerBox : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Style { None, Circle, Middle, Bottom };
+
+  explicit AnalyzerBox(QWidget* parent = nullptr);
+
+  static QString nameOf(Style s);
+  // "Middle" for anything it does not know.
+  static Style styleNamed(const QString& name);
+  // None → Circle → Middle → Bottom → None.
+  static Style next(Style s);
+  // The bars' reach from the two peaks (0 … 182) and the box's height
+  // (1 … 200 pixels).
+  static int level(int leftPeak, int rightPeak, int height);
+
+  Style style() const { return style_; }
+  void setStyle(Style s);
+  void setColour(const QColor& c) { colour_ = c; }
+  // Draws a frame at this level (repaints the box).
+  void frame(int level);
+  // One frame's lines, for the paint and for measuring.
+  void paintFrame(QPainter& p, int level);
+
+ signals:
+  // FFTMouseUp: any button released over the box.
+  void released();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  int random(int k);  // 0 … k − 1; 0 when k is 0
+
+  Style style_ = Style::Middle;
+  QColor colour_ = Qt::green;
+  int level_ = -1;  // -1: nothing to draw (the face shows through)
+  std::minstd_rand rng_{1};
+};

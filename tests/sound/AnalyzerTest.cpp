@@ -1,0 +1,104 @@
+// The VU meter's peaks from what "Wave Out" really plays, and the
+// analyser box's arithmetic, styles and frames.
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "audio/Mixer.h"
+#include "controls/AnalyzerBox.h"
+#include "sound/TVumeter.h"
+#include "support/QtApp.h"
+
+namespace {
+
+TEST(TVumeter, PeaksOfWhatWaveOutPlays) {
+  Mixer mixer;
+  TVumeter meter;
+  EXPECT_FALSE(meter.ReadPeaks());  // not open: the peaks stay
+  EXPECT_EQ(meter.LeftPeak, 100);
+  EXPECT_EQ(meter.OpenPeakMeter(nullptr), "No Wave Devices to open");
+  EXPECT_EQ(meter.OpenPeakMeter(&mixer), "");
+
+  AudioSource* wave = mixer.addSource(MixerLine::WaveOut, 1024);
+  AudioSource* midi = mixer.addSource(MixerLine::Midi, 1024);
+  wave->setActive(true);
+  midi->setActive(true);
+  std::vector<float> tone(512 * 2), loud(512 * 2, 0.9f), out(512 * 2);
+  for (size_t i = 0; i < 512; ++i) {
+    tone[i * 2] = (i % 2 ? 1.0f : -1.0f);        // full scale on the left
+    tone[i * 2 + 1] = (i % 2 ? 0.25f : -0.25f);  // a quarter on the right
+  }
+  struct Case {
+    uint16_t volume;
+    int left, right;
+  } cases[] = {{65535, 182, 45}, {32768, 22, 5}};  // after the line's volume
+  for (const Case& c : cases) {
+    mixer.line(MixerLine::WaveOut).left = mixer.line(MixerLine::WaveOut).right = c.volume;
+    wave->ring().write(tone.data(), 512);
+    midi->ring().write(loud.data(), 512);  // another line: not measured
+    mixer.render(out.data(), 512);
+    ASSERT_TRUE(meter.ReadPeaks());
+    EXPECT_EQ(meter.LeftPeak, c.left) << c.volume;
+    EXPECT_EQ(meter.RightPeak, c.right) << c.volume;
+  }
+  ASSERT_TRUE(meter.ReadPeaks());  // nothing since: silence
+  EXPECT_EQ(meter.LeftPeak, 0);
+}
+
+struct WithApp {
+  WithApp() { qtApp(); }
+};
+
+// The tallest bar of a frame drawn into a picture of the box's size.
+int tallest(AnalyzerBox& box, int level, QColor colour) {
+  QImage img(box.size(), QImage::Format_ARGB32);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  box.paintFrame(p, level);
+  p.end();
+  int best = 0;
+  for (int x = 0; x < img.width(); ++x) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) n += img.pixelColor(x, y) == colour;
+    best = std::max(best, n);
+  }
+  return best;
+}
+
+TEST(AnalyzerBox, LevelsStylesAndFrames) {
+  WithApp app;
+  EXPECT_EQ(AnalyzerBox::level(182, 182, 17), 16);  // 200 div 17 = 11
+  EXPECT_EQ(AnalyzerBox::level(100, 0, 200), 50);
+  EXPECT_EQ(AnalyzerBox::level(182, 182, 0), 0);
+  EXPECT_EQ(AnalyzerBox::level(182, 182, 201), 0);
+
+  // Four clicks come back round.
+  for (AnalyzerBox::Style s : {AnalyzerBox::Style::None, AnalyzerBox::Style::Circle, AnalyzerBox::Style::Middle,
+                               AnalyzerBox::Style::Bottom}) {
+    AnalyzerBox::Style t = s;
+    for (int i = 0; i < 4; ++i) t = AnalyzerBox::next(t);
+    EXPECT_EQ(t, s);
+    EXPECT_EQ(AnalyzerBox::styleNamed(AnalyzerBox::nameOf(s)), s);
+  }
+  EXPECT_EQ(AnalyzerBox::next(AnalyzerBox::Style::None), AnalyzerBox::Style::Circle);
+  EXPECT_EQ(AnalyzerBox::styleNamed("Spectrum"), AnalyzerBox::Style::Middle);
+
+  AnalyzerBox box;
+  box.resize(57, 17);
+  const QColor green(0, 255, 0);
+  box.setColour(green);
+  // "Bottom" at level 16 in a 57 × 17 box reaches 14 pixels at most, and
+  // over many frames it does reach them.
+  box.setStyle(AnalyzerBox::Style::Bottom);
+  int most = 0;
+  for (int i = 0; i < 200; ++i) most = std::max(most, tallest(box, 16, green));
+  EXPECT_EQ(most, 14);
+  // "Middle" stays within level around the middle row; silence draws one row.
+  box.setStyle(AnalyzerBox::Style::Middle);
+  for (int i = 0; i < 50; ++i) EXPECT_LE(tallest(box, 16, green), 16);
+  EXPECT_EQ(tallest(box, 0, green), 1);
+  box.setStyle(AnalyzerBox::Style::None);
+  EXPECT_EQ(tallest(box, 16, green), 0);
+}
+
+}  // namespace
