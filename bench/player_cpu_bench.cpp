@@ -34,6 +34,7 @@ void playerCpu(benchmark::State& state, const QString& file) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KORVO_HOME", home.path());
+    env.insert("KORVO_SYSTEM_DIR", home.filePath("system"));
     env.insert("KORVO_AUDIO", "null");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);

@@ -131,12 +131,17 @@ void SourceFeeder::run(const char* threadName) {
     const auto roomToFill = [this] {
       return playing_ && !ended_ && source_ && source_->ring().freeFrames() >= source_->ring().capacityFrames() / 4;
     };
-    wake_.wait_for(lock, nap, [&] { return quit_ || swap_ || flushWanted_ || seekWanted_ || roomToFill(); });
+    const auto woken = [&] { return quit_ || swap_ || flushWanted_ || seekWanted_ || roomToFill(); };
+    // A player that is not producing (stopped, paused, at its end) sleeps
+    // until it is told something: every change of state wakes it.
+    const auto producing = [&] { return playing_ && !ended_ && producer_ && source_; };
+    if (producing())
+      wake_.wait_for(lock, nap, woken);
+    else
+      wake_.wait(lock, [&] { return woken() || producing(); });
     if (source_) {
       const size_t buffered = source_->ring().availableFrames();
-      const bool producing = playing_ && !ended_ && producer_;
-      nap = std::chrono::microseconds(!producing                                         ? 20000
-                                      : buffered == 0                                    ? 0
+      nap = std::chrono::microseconds(buffered == 0                                      ? 0
                                       : buffered < source_->ring().capacityFrames() / 4 ? 200
                                                                                          : 20000);
     }

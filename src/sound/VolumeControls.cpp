@@ -1,5 +1,7 @@
 #include "sound/VolumeControls.h"
 
+#include <QMouseEvent>
+
 #include "controls/TSlider.h"
 #include "playback/PlayerView.h"
 #include "ui/TrackNameScroller.h"
@@ -21,6 +23,12 @@ VolumeControls::VolumeControls(TSlider* volHorz, TSlider* volVert, TSlider* bala
   connect(balVert_, &TSlider::OnChange, this, &VolumeControls::BarBalanceVertChange);
   for (TSlider* bar : {balHorz_, volVert_, balVert_})
     connect(bar, &TSlider::OnStopTracking, this, &VolumeControls::BarBalanceHorzStopTracking);
+  // A press on the track beside the thumb ends with no stop-tracking of
+  // its own; without this the "Volume: n%" text would stay, and the name
+  // would stop scrolling, until the next drag of a thumb.
+  connect(volHorz_, &TSlider::OnMouseUp, this, &VolumeControls::BarVolHorzStopTracking);
+  for (TSlider* bar : {balHorz_, volVert_, balVert_})
+    connect(bar, &TSlider::OnMouseUp, this, &VolumeControls::BarBalanceHorzStopTracking);
 }
 
 QStringList VolumeControls::namesOf(MixerLine line) {

@@ -158,6 +158,14 @@ TEST(VolumeControls, EachItemDrivesItsLineAndTheBarSaysHowLoud) {
   }
   b.controls.BarVolHorzStopTracking();
   EXPECT_EQ(b.name.display().text, "Song");
+  // A press on the track beside the thumb steps the volume; its release
+  // brings the name back and lets it scroll again.
+  b.window.show();
+  sendMouse(b.volH, QEvent::MouseButtonPress, QPoint(90, 5), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(b.name.display().text.startsWith("Volume: "));
+  sendMouse(b.volH, QEvent::MouseButtonRelease, QPoint(90, 5), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(b.name.display().text, "Song");
+  EXPECT_TRUE(b.name.display().TrackNameScrolling);
 }
 
 TEST(VolumeControls, BalanceHasThreeZonesAndSnapsToTheMiddle) {
