@@ -3,8 +3,15 @@
 #include <QPainter>
 
 AnalyzerBox::AnalyzerBox(QWidget* parent) : QWidget(parent) {
-  // Transparent: the window's face is the background each frame erases to.
+  // Until it has its piece of the face the window shows through.
   setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void AnalyzerBox::setBackground(const QImage& face) {
+  face_ = face;
+  // With its own background nothing behind the box is painted again.
+  setAttribute(Qt::WA_OpaquePaintEvent, !face_.isNull());
+  update();
 }
 
 QString AnalyzerBox::nameOf(Style s) {
@@ -87,8 +94,9 @@ void AnalyzerBox::paintFrame(QPainter& p, int level) {
 }
 
 void AnalyzerBox::paintEvent(QPaintEvent*) {
-  if (level_ < 0 || style_ == Style::None) return;
   QPainter p(this);
+  if (!face_.isNull()) p.drawImage(0, 0, face_);
+  if (level_ < 0 || style_ == Style::None) return;
   paintFrame(p, level_);
 }
 

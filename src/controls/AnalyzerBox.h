@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <random>
 
@@ -27,6 +28,9 @@ class AnalyzerBox : public QWidget {
   Style style() const { return style_; }
   void setStyle(Style s);
   void setColour(const QColor& c) { colour_ = c; }
+  // The piece of the window's face under the box: each frame starts from
+  // it, so a frame repaints the box and nothing behind it.
+  void setBackground(const QImage& face);
   // Draws a frame at this level (repaints the box).
   void frame(int level);
   // One frame's lines, for the paint and for measuring.
@@ -45,6 +49,7 @@ class AnalyzerBox : public QWidget {
 
   Style style_ = Style::Middle;
   QColor colour_ = Qt::green;
+  QImage face_;
   int level_ = -1;  // -1: nothing to draw (the face shows through)
   std::minstd_rand rng_{1};
 };

@@ -359,6 +359,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   setColour(c_.form, trackColour);
   s_.analyserColour = ini_->colour("National", "AnalyzerForeColor");
   c_.FFT->setColour(s_.analyserColour);
+  c_.FFT->setBackground(cut(c_.FFT->geometry(), false));
 
   for (TSlider* eq : c_.EQ)
     if (!cutEqualizer(eq, &error)) return stop();
