@@ -52,10 +52,15 @@ void playerCpu(benchmark::State& state, const QString& file) {
   state.counters["cpu_percent_of_one_core"] = percent;
 }
 
+// The analyser draws "Middle" (the default style) and the name, far wider
+// than its box, scrolls.
 void BM_PlayerCpuWhilePlaying(benchmark::State& state) {
   const QString file = benchmedia::mp3(120);
   if (file.isEmpty()) return state.SkipWithError("sox and lame are needed");
-  playerCpu(state, file);
+  QTemporaryDir dir;
+  const QString longName = dir.filePath("A Song Whose Name Is Far Too Long For The Track Name Box - Live.mp3");
+  QFile::link(file, longName);
+  playerCpu(state, longName);
 }
 BENCHMARK(BM_PlayerCpuWhilePlaying)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

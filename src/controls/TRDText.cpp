@@ -14,6 +14,7 @@ TRDText::TRDText(QWidget* parent) : QWidget(parent) { resize(65, 17); }
 void TRDText::setText(const QStringList& lines) {
   text_ = lines;
   textWidth_ = -1;
+  lineCache_ = QImage();
   repaint();
 }
 void TRDText::setOffsetX(int x) {
@@ -30,6 +31,7 @@ void TRDText::setRDFont(const TRDFont& f) {
   if (f == font_) return;
   font_ = f;
   textWidth_ = -1;
+  lineCache_ = QImage();
   repaint();
 }
 
@@ -50,8 +52,13 @@ int TRDText::textWidth() const {
   return w;
 }
 
-void TRDText::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void TRDText::setBackground(const QImage& face) {
+  face_ = face;
+  setAttribute(Qt::WA_OpaquePaintEvent, !face_.isNull());
+  update();
+}
+
+void TRDText::paintLines(QPainter& p, int offsetX, int offsetY, int boxHeight) const {
   // Crisp pixels, like the bitmap fonts skins are drawn for; antialiasing
   // would also bleed a pixel past the text's own box.
   p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -60,17 +67,35 @@ void TRDText::paintEvent(QPaintEvent*) {
   p.setFont(font);
   const int pitchSigned = font_.height() - font_.LineGap;
   const int pitch = std::abs(pitchSigned);
-  const auto [first, last] = lineRange(offsetY_, pitchSigned, height(), int(text_.size()));
+  const auto [first, last] = lineRange(offsetY, pitchSigned, boxHeight, int(text_.size()));
   const int ascent = QFontMetrics(font_.font).ascent();
   if (font_.Angle != 0) p.rotate(-font_.Angle);
   for (int i = first; i <= last && i < text_.size(); ++i) {
-    const int top = offsetY_ + i * pitch + ascent;
+    const int top = offsetY + i * pitch + ascent;
     for (const TModifyOptions* m : {&font_.FontRaise, &font_.FontShadow})
       if (m->Active) {
         p.setPen(m->Color);
-        p.drawText(QPoint(offsetX_ + m->OffsetX, top + m->OffsetY), text_[i]);
+        p.drawText(QPoint(offsetX + m->OffsetX, top + m->OffsetY), text_[i]);
       }
     p.setPen(font_.Color);
-    p.drawText(QPoint(offsetX_, top), text_[i]);
+    p.drawText(QPoint(offsetX, top), text_[i]);
   }
+}
+
+void TRDText::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!face_.isNull()) p.drawImage(0, 0, face_);
+  if (font_.Angle != 0 || text_.size() != 1) return paintLines(p, offsetX_, offsetY_, height());
+  // One line that scrolls: drawn once into a picture and moved from then
+  // on, instead of laid out again eighteen times a second.
+  const int pad = 2 + std::max({std::abs(font_.FontRaise.OffsetX), std::abs(font_.FontRaise.OffsetY),
+                                std::abs(font_.FontShadow.OffsetX), std::abs(font_.FontShadow.OffsetY)});
+  if (lineCache_.isNull()) {
+    const QFontMetrics fm(font_.font);
+    lineCache_ = QImage(textWidth() + fm.maxWidth() + 2 * pad, fm.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    lineCache_.fill(Qt::transparent);
+    QPainter cache(&lineCache_);
+    paintLines(cache, pad, pad, lineCache_.height());
+  }
+  p.drawImage(offsetX_ - pad, offsetY_ - pad, lineCache_);
 }

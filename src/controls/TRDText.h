@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QStringList>
+#include <QImage>
+
+class QPainter;
 #include <QWidget>
 
 // An extra copy of the text drawn at an offset in a colour (a shadow or a
@@ -44,6 +47,9 @@ class TRDText : public QWidget {
   void setOffsetY(int y);
   const TRDFont& RDFont() const { return font_; }
   void setRDFont(const TRDFont& f);
+  // The piece of the window's face under the text: with it each repaint
+  // (18 a second while a name scrolls) paints this box and nothing behind.
+  void setBackground(const QImage& face);
 
   // The first and last lines that can be seen, for an offset y, a line
   // pitch p (the signed height − LineGap), the box height and the count.
@@ -60,4 +66,7 @@ class TRDText : public QWidget {
   int offsetX_ = 0, offsetY_ = 0;
   TRDFont font_;
   mutable int textWidth_ = -1;
+  QImage face_;
+  mutable QImage lineCache_;  // the one line, drawn at offset (pad, pad)
+  void paintLines(QPainter& p, int offsetX, int offsetY, int boxHeight) const;
 };

@@ -360,6 +360,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   s_.analyserColour = ini_->colour("National", "AnalyzerForeColor");
   c_.FFT->setColour(s_.analyserColour);
   c_.FFT->setBackground(cut(c_.FFT->geometry(), false));
+  c_.TrackName->setBackground(cut(c_.TrackName->geometry(), false));
 
   for (TSlider* eq : c_.EQ)
     if (!cutEqualizer(eq, &error)) return stop();
