@@ -20,7 +20,9 @@ void TRDText::setText(const QStringList& lines) {
 void TRDText::setOffsetX(int x) {
   if (x == offsetX_) return;
   offsetX_ = x;
-  repaint();
+  // Painted with the rest of the window's changes (the analyser's frame of
+  // the same tick), in one pass.
+  update();
 }
 void TRDText::setOffsetY(int y) {
   if (y == offsetY_) return;

@@ -70,6 +70,7 @@ class XaudioDecoder {
   size_t pendingAt_ = 0;         // frames of pending_ already written
   int lastSecond_ = -1;
   std::chrono::steady_clock::time_point lastPosition_{};
+  int lastOffset_ = -1;
 
   // Streams.
   QString streamPath_;        // reopened by Play after a Stop
