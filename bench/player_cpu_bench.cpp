@@ -3,6 +3,9 @@
 // measured from /proc over a stretch of playback.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+
+#include <algorithm>
+#include <vector>
 #include <unistd.h>
 
 #include <QFile>
@@ -25,10 +28,12 @@ double cpuSeconds(qint64 pid) {
 }
 
 // The whole player playing file in real time to the null output: the share
-// of one core it takes over 30 s.
+// of one core it takes over three 30 s windows (this machine's readings
+// vary by a few tenths between windows): the whole span and the median
+// window.
 void playerCpu(benchmark::State& state, const QString& file) {
-  constexpr int kMeasureSeconds = 30;
-  double percent = 0;
+  constexpr int kWindowSeconds = 30, kWindows = 3;
+  double percent = 0, median = 0;
   for (auto _ : state) {
     QTemporaryDir home;
     QProcess p;
@@ -41,15 +46,21 @@ void playerCpu(benchmark::State& state, const QString& file) {
     p.start(KORVO_BINARY, {file});
     p.waitForStarted();
     std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up is not playback
-    const double before = cpuSeconds(p.processId());
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const double after = cpuSeconds(p.processId());
+    std::vector<double> marks = {cpuSeconds(p.processId())}, windows;
+    for (int w = 0; w < kWindows; ++w) {
+      std::this_thread::sleep_for(std::chrono::seconds(kWindowSeconds));
+      marks.push_back(cpuSeconds(p.processId()));
+      windows.push_back(100.0 * (marks.back() - marks[marks.size() - 2]) / kWindowSeconds);
+    }
     ::kill(pid_t(p.processId()), SIGTERM);
     p.waitForFinished(10000);
-    percent = 100.0 * (after - before) / kMeasureSeconds;
-    state.SetIterationTime(kMeasureSeconds);
+    percent = 100.0 * (marks.back() - marks.front()) / (kWindowSeconds * kWindows);
+    std::sort(windows.begin(), windows.end());
+    median = windows[windows.size() / 2];
+    state.SetIterationTime(kWindowSeconds * kWindows);
   }
   state.counters["cpu_percent_of_one_core"] = percent;
+  state.counters["median_window_percent"] = median;
 }
 
 // The analyser draws "Middle" (the default style) and the name, far wider
