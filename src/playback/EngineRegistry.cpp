@@ -13,6 +13,14 @@ namespace {
 
 const QStringList kPlaylistExtensions = {".m3u", ".pls"};
 
+// The engines that play into the mixer; none where there is no mixer (the
+// controller's tests drive the MPEG commands alone).
+template <class Engine>
+std::unique_ptr<PlaybackEngine> withMixer(const EngineContext& c) {
+  if (!c.mixer) return nullptr;
+  return std::make_unique<Engine>(c.mixer, c.device);
+}
+
 QList<EngineDescription> makeRows() {
   using F = EngineDescription::Filter;
   return {
@@ -22,34 +30,22 @@ QList<EngineDescription> makeRows() {
        [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> { return std::make_unique<XaudioEngine>(c.xaudio); }},
       {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true, true,
        {F{"VQF Audio", {".vqf"}}},
-       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
-         if (!c.mixer) return nullptr;
-         return std::make_unique<VqfEngine>(c.mixer, c.device);
-       }},
+       &withMixer<VqfEngine>},
       {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, {}, "seconds of the track", true, false,
        true, true, true, {F{"CD Audio", {".cda"}}},
-       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
-         if (!c.mixer) return nullptr;
-         return std::make_unique<CdPlayerEngine>(c.mixer, c.device);
-       },
+       &withMixer<CdPlayerEngine>,
        CdAudioDevice::trackExists, true},
       {EngineKind::MediaPlayer, "MEDIAPLAYER", {".wav", ".mid"}, {}, MixerLine::WaveOut, {{".mid", MixerLine::Midi}},
        "the device's time format (milliseconds)", true, false, true, true, true,
        {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}},
-       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
-         if (!c.mixer) return nullptr;
-         return std::make_unique<MediaPlayerEngine>(c.mixer, c.device);
-       },
+       &withMixer<MediaPlayerEngine>,
        nullptr, true},
       {EngineKind::ModPlayer, "MODPLAYER", {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"}, {},
        MixerLine::WaveOut, {}, "tenths of a second", true, false, true, false, true,
        {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}}, F{"ScreamTracker Modules", {".s3m"}},
         F{"FastTracker Modules", {".xm"}}, F{"Zipped IT Module", {".itz"}},
         F{"Impulse Tracker Modules", {".it"}}, F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}},
-       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
-         if (!c.mixer) return nullptr;
-         return std::make_unique<ModEngine>(c.mixer, c.device);
-       }},
+       &withMixer<ModEngine>},
   };
 }
 

@@ -21,6 +21,10 @@ MixerLineInfo lineWithControls(const QString& name, uint32_t volumeId) {
 
 const MixerLine kLines[] = {MixerLine::WaveOut, MixerLine::Midi, MixerLine::CdAudio};
 
+bool isMuteControl(uint32_t id) {
+  return id == kMasterMute || (id >= kFirstConnection && (id - kFirstConnection) % 2 == 1);
+}
+
 }  // namespace
 
 std::optional<MixerLineInfo> SoftwareMixerDevice::destination(int d) const {
@@ -42,9 +46,8 @@ Mixer::Control* SoftwareMixerDevice::controlOf(uint32_t id) const {
 bool SoftwareMixerDevice::details(uint32_t control, int channels, int, std::vector<int32_t>* values) {
   Mixer::Control* c = controlOf(control);
   if (!c || channels < 1) return false;
-  const bool mute = control == kMasterMute || (control >= kFirstConnection && (control - kFirstConnection) % 2 == 1);
   values->clear();
-  if (mute) {
+  if (isMuteControl(control)) {
     values->assign(size_t(channels), c->mute ? 1 : 0);
   } else {
     values->push_back(c->left);
@@ -57,8 +60,7 @@ bool SoftwareMixerDevice::details(uint32_t control, int channels, int, std::vect
 bool SoftwareMixerDevice::setDetails(uint32_t control, int channels, int, const std::vector<int32_t>& values) {
   Mixer::Control* c = controlOf(control);
   if (!c || channels < 1 || values.empty()) return false;
-  const bool mute = control == kMasterMute || (control >= kFirstConnection && (control - kFirstConnection) % 2 == 1);
-  if (mute) {
+  if (isMuteControl(control)) {
     c->mute = values[0] != 0;
     return true;
   }

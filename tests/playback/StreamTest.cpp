@@ -3,7 +3,6 @@
 // and the ways servers go wrong), and a listener takes the mixer's output
 // in real time, as a sound card would.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -102,14 +101,7 @@ struct Radio {
   }
   template <class P>
   bool waitFor(P pred, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-      if (t.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testmedia::waitProcessingEvents(pred, timeoutMs);
   }
   void runFor(int ms) {
     waitFor([] { return false; }, ms);

@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
@@ -67,14 +66,7 @@ struct PlayerRig {
   // Runs the event loop until pred holds or timeoutMs passes.
   template <class P>
   bool waitFor(P pred, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-      if (t.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testmedia::waitProcessingEvents(pred, timeoutMs);
   }
   bool saw(const QString& e) const { return events.contains(e); }
 };

@@ -45,10 +45,6 @@ TEST(TVumeter, PeaksOfWhatWaveOutPlays) {
   EXPECT_EQ(meter.LeftPeak, 0);
 }
 
-struct WithApp {
-  WithApp() { qtApp(); }
-};
-
 // The tallest bar of a frame drawn into a picture of the box's size.
 int tallest(AnalyzerBox& box, int level, QColor colour) {
   QImage img(box.size(), QImage::Format_ARGB32);
@@ -66,7 +62,7 @@ int tallest(AnalyzerBox& box, int level, QColor colour) {
 }
 
 TEST(AnalyzerBox, LevelsStylesAndFrames) {
-  WithApp app;
+  WithQtApp app;
   EXPECT_EQ(AnalyzerBox::level(182, 182, 17), 16);  // 200 div 17 = 11
   EXPECT_EQ(AnalyzerBox::level(100, 0, 200), 50);
   EXPECT_EQ(AnalyzerBox::level(182, 182, 0), 0);

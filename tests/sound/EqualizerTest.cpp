@@ -12,12 +12,7 @@
 
 namespace {
 
-// The application comes before any widget.
-struct WithApp {
-  WithApp() { qtApp(); }
-};
-
-struct Panel : WithApp {
+struct Panel : WithQtApp {
   QWidget window;
   std::array<TSlider*, 10> bands = make();
   FakeXaudio xaudio;

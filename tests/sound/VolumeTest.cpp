@@ -95,11 +95,7 @@ TEST(TAudioMixer, ReadsAndWritesLinesAsTheControlsAllow) {
 }
 
 // The bars on the player's own mixer.
-struct WithApp {
-  WithApp() { qtApp(); }
-};
-
-struct Bars : WithApp {
+struct Bars : WithQtApp {
   Mixer mixer;
   SoftwareMixerDevice device{mixer};
   TAudioMixer audio{{&device}};

@@ -14,6 +14,12 @@ inline QApplication& qtApp() {
   return *app;
 }
 
+// A base for fixtures whose members are widgets: the application is made
+// before any of them.
+struct WithQtApp {
+  WithQtApp() { qtApp(); }
+};
+
 // Delivers one mouse event to a widget, at a point in its coordinates.
 inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
   QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
