@@ -258,7 +258,10 @@ QImage viewPicture(const Skin& s, const QString& section, QSize size, int radius
     if (!s.has(section, k)) continue;
     const QRect r = s.rect(section, k);
     groove(g, r, true, p);
-    static const char* bands[] = {"60", "170", "310", "600", "1K", "3K", "6K", "12K", "14K", "16K"};
+    // The middle of what each slider moves: the decoder's 32 bands are 689 Hz
+    // wide at 44.1 kHz, three to each of the first eight sliders, four to
+    // the last two.
+    static const char* bands[] = {"1K", "3K", "5K", "7K", "9K", "11K", "13K", "15K", "18K", "21K"};
     text(g, QRect(r.left() - 4, r.bottom() + 1, r.width() + 8, 8), bands[i - 1], p.label, 6, false);
   }
   for (const QString& k : allButtons())
