@@ -8,6 +8,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,13 +19,18 @@
 
 namespace {
 
+// Time on a CPU of every thread of the process, from the scheduler's own
+// nanosecond count (utime and stime in /proc/pid/stat are sampled at the
+// clock tick: a player that runs for a few hundred microseconds at a time is
+// seen there only by chance).
 double cpuSeconds(qint64 pid) {
-  QFile f(QString("/proc/%1/stat").arg(pid));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray s = f.readAll();
-  const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-  // utime and stime are fields 14 and 15 of the whole line.
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+  QDir tasks(QString("/proc/%1/task").arg(pid));
+  double ns = 0;
+  for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tasks.filePath(t + "/schedstat"));
+    if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
+  }
+  return ns / 1e9;
 }
 
 // The whole player playing file in real time to the null output: the share

@@ -19,6 +19,7 @@
 #include "controls/TClearButton.h"
 #include "controls/TEZLabel.h"
 #include "controls/TImage.h"
+#include "controls/TRDText.h"
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
@@ -75,6 +76,7 @@ void TFormMain::FormCreate() {
   view_ = std::make_unique<MainView>(*this, c_, *trackName_, viewState_);
   playlist_ = new PlaylistModel(this);
   xaudio_ = new TXaudioPlayer(AudioSystem::instance().mixer(), &AudioSystem::instance(), this);
+  connect(trackName_, &TrackNameScroller::running, xaudio_, &TXaudioPlayer::collectOnTick);
   controller_ = new PlaybackController(
       *playlist_, EngineContext{*xaudio_, &AudioSystem::instance().mixer(), &AudioSystem::instance()}, *settings_, *view_, this);
   adder_ = new PlaylistController(*playlist_, *controller_, *view_, programDir_, this);
@@ -320,11 +322,17 @@ void TFormMain::FormShow() {
 const TrackNameDisplay& TFormMain::trackName() const { return trackName_->display(); }
 
 void TFormMain::TimerAnalyzerTimer() {
+  // The MPEG player's position and time, kept for this tick.
+  xaudio_->takeNotifications();
   // A corner window that was moved away goes back to its corner.
   if (switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
-  trackName_->scroll();
-  if (controller_->IsPlaying() && Vumeter1->ReadPeaks() && c_.FFT->style() != AnalyzerBox::Style::None)
-    c_.FFT->frame(AnalyzerBox::level(Vumeter1->LeftPeak, Vumeter1->RightPeak, c_.FFT->height()));
+  // Each box is painted here and now: an update() would post an event and
+  // wake the loop a second time at every tick.
+  if (trackName_->scroll()) c_.TrackName->repaint();
+  if (controller_->IsPlaying() && Vumeter1->ReadPeaks() && c_.FFT->style() != AnalyzerBox::Style::None) {
+    c_.FFT->setLevel(AnalyzerBox::level(Vumeter1->LeftPeak, Vumeter1->RightPeak, c_.FFT->height()));
+    c_.FFT->repaint();
+  }
 }
 
 void TFormMain::FFTMouseUp() {

@@ -33,6 +33,8 @@ class AnalyzerBox : public QWidget {
   void setBackground(const QImage& face);
   // Draws a frame at this level (repaints the box).
   void frame(int level);
+  // The next frame's level, painted when the caller repaints the box.
+  void setLevel(int level) { level_ = level; }
   // One frame's lines, for the paint and for measuring.
   void paintFrame(QPainter& p, int level);
 

@@ -18,11 +18,12 @@ void TRDText::setText(const QStringList& lines) {
   repaint();
 }
 void TRDText::setOffsetX(int x) {
-  if (x == offsetX_) return;
+  if (moveTextTo(x)) update();
+}
+bool TRDText::moveTextTo(int x) {
+  if (x == offsetX_) return false;
   offsetX_ = x;
-  // Painted with the rest of the window's changes (the analyser's frame of
-  // the same tick), in one pass.
-  update();
+  return true;
 }
 void TRDText::setOffsetY(int y) {
   if (y == offsetY_) return;

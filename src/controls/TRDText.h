@@ -43,6 +43,10 @@ class TRDText : public QWidget {
   void setText(const QStringList& lines);
   int OffsetX() const { return offsetX_; }
   void setOffsetX(int x);
+  // Moves the text without asking for a paint: the caller paints (the
+  // analyser tick paints the name and the analyser in one pass). False
+  // when it stood there already.
+  bool moveTextTo(int x);
   int OffsetY() const { return offsetY_; }
   void setOffsetY(int y);
   const TRDFont& RDFont() const { return font_; }

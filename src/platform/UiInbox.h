@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -44,7 +45,25 @@ class UiInbox {
     wake_.wake();
   }
 
- private:
+  // Any thread. A value that can wait for the UI's next tick: while the UI
+  // says it ticks (collectOnTick), it is handed over at that tick instead of
+  // waking the UI thread for itself.
+  void pushLazy(T value) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      items_.push_back(std::move(value));
+    }
+    if (!collectedOnTick_.load()) wake_.wake();
+  }
+
+  // UI thread. Turning it off hands over what waits, so nothing pushed
+  // while it was on is left behind.
+  void collectOnTick(bool on) {
+    collectedOnTick_.store(on);
+    if (!on) drain();
+  }
+
+  // UI thread: handles what has been pushed so far.
   void drain() {
     std::vector<T> batch;
     {
@@ -57,5 +76,6 @@ class UiInbox {
   std::function<void(T&)> handler_;
   std::mutex mutex_;
   std::vector<T> items_;
+  std::atomic<bool> collectedOnTick_{false};
   UiWake wake_;
 };

@@ -26,15 +26,21 @@ void TrackNameScroller::update(bool keepCorner) {
     name_->setOffsetX(0);
   }
   const bool run = !fits || keepCorner_ || animating_;
-  if (run != timer_->isActive()) run ? timer_->start() : timer_->stop();
+  if (run == timer_->isActive()) return;
+  run ? timer_->start() : timer_->stop();
+  emit running(run);
 }
 
-void TrackNameScroller::stop() { timer_->stop(); }
+void TrackNameScroller::stop() {
+  if (!timer_->isActive()) return;
+  timer_->stop();
+  emit running(false);
+}
 
-void TrackNameScroller::scroll() {
-  if (name_->textWidth() <= name_->width()) return;
+bool TrackNameScroller::scroll() {
+  if (name_->textWidth() <= name_->width()) return false;
   display_.scrollStep(name_->textWidth(), name_->width());
-  name_->setOffsetX(display_.OffsetX);
+  return name_->moveTextTo(display_.OffsetX);
 }
 
 void TrackNameScroller::placeText(int offsetX) {

@@ -25,8 +25,8 @@ class TrackNameScroller : public QObject {
   // The analyser draws (something plays and it has a style): the timer runs.
   void setAnimating(bool on);
   void stop();
-  // One tick's scroll step.
-  void scroll();
+  // One tick's scroll step; the caller paints the name (true: it moved).
+  bool scroll();
   // While a volume or balance bar is moved the name stands where it is put.
   void setScrolling(bool on) { display_.TrackNameScrolling = on; }
   void placeText(int offsetX);
@@ -36,6 +36,8 @@ class TrackNameScroller : public QObject {
  signals:
   // TimerAnalyzer fired.
   void tick();
+  // The timer started or stopped.
+  void running(bool on);
 
  private:
   TRDText* name_;

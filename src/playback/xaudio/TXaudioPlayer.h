@@ -63,7 +63,18 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
     int a = 0, b = 0, c = 0, d = 0;
     QString text;
   };
-  void post(Notification n) { inbox_.push(std::move(n)); }
+  // Where the bar stands and the elapsed time come several times a second
+  // and can wait for the window's next analyser tick: only the rest wakes it.
+  void post(Notification n) {
+    if (n.kind == Notification::Position || n.kind == Notification::Timecode)
+      inbox_.pushLazy(std::move(n));
+    else
+      inbox_.push(std::move(n));
+  }
+  // UI thread: while the window's analyser timer runs, it collects the
+  // lazy notifications at each tick (takeNotifications).
+  void collectOnTick(bool on) { inbox_.collectOnTick(on); }
+  void takeNotifications() { inbox_.drain(); }
   void deliver(const Notification& n);
 
  signals:
