@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <map>
 
 #include "platform/AtomicFile.h"
@@ -24,6 +25,22 @@ QString resolve(const QString& entry, const QString& baseDir) {
   QString rel = entry;
   if (rel.contains('\\') && !rel.contains('/')) rel.replace('\\', '/');
   return QDir::cleanPath(baseDir + '/' + rel);
+}
+
+bool isPlsHeader(const QByteArray& line) { return line.trimmed().compare("[playlist]", Qt::CaseInsensitive) == 0; }
+
+// A PLS value is read as the Windows profile functions read it: blanks
+// around it are dropped, and so is one pair of double quotes around it.
+// So a name that would lose something that way is written quoted.
+QByteArray plsValue(const QByteArray& name) {
+  const bool quoted = name.size() >= 2 && name.startsWith('"') && name.endsWith('"');
+  if (name.trimmed().size() == name.size() && !quoted) return name;
+  return '"' + name + '"';
+}
+QByteArray fromPlsValue(const QByteArray& value) {
+  const QByteArray v = value.trimmed();
+  if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) return v.mid(1, v.size() - 2);
+  return v;
 }
 
 std::vector<QByteArray> splitLines(const QByteArray& all) {
@@ -54,7 +71,7 @@ QStringList parse(const QByteArray& bytes, const QString& baseDir) {
   QStringList out;
   size_t first = 0;
   while (first < lines.size() && lines[first].trimmed().isEmpty()) ++first;
-  const bool pls = first < lines.size() && lines[first].trimmed().compare("[playlist]", Qt::CaseInsensitive) == 0;
+  const bool pls = first < lines.size() && isPlsHeader(lines[first]);
   if (pls) {
     std::map<long long, QString> files;
     for (size_t i = first + 1; i < lines.size(); ++i) {
@@ -64,7 +81,7 @@ QStringList parse(const QByteArray& bytes, const QString& baseDir) {
       bool ok = false;
       const long long n = l.mid(4, eq - 4).toLongLong(&ok);
       if (!ok || files.count(n)) continue;
-      files[n] = resolve(decode(l.mid(eq + 1).trimmed()), baseDir);
+      files[n] = resolve(decode(fromPlsValue(l.mid(eq + 1))), baseDir);
     }
     out.reserve(qsizetype(files.size()));
     for (auto& [n, f] : files) out << f;
@@ -94,11 +111,19 @@ QByteArray format(const QStringList& entries, bool pls) {
   if (pls) {
     out += "[playlist]\r\n";
     for (qsizetype i = 0; i < entries.size(); ++i)
-      out += "File" + QByteArray::number(i + 1) + '=' + FileNames::encode(entries[i]) + "\r\n";
+      out += "File" + QByteArray::number(i + 1) + '=' + plsValue(FileNames::encode(entries[i])) + "\r\n";
     out += "NumberOfEntries=" + QByteArray::number(entries.size()) + "\r\n";
     out += "Version=2\r\n";
     return out;
   }
+  // A plain list whose first item would be read as something else (a PLS
+  // header, a byte-order mark) starts with the extended list's header, so
+  // it reads back as the same list.
+  const auto firstItem = std::find_if(entries.begin(), entries.end(),
+                                      [](const QString& e) { return !FileNames::encode(e).trimmed().isEmpty(); });
+  if ((!entries.isEmpty() && FileNames::encode(entries.front()).startsWith("\xEF\xBB\xBF")) ||
+      (firstItem != entries.end() && isPlsHeader(FileNames::encode(*firstItem))))
+    out += "#EXTM3U\r\n";
   for (const QString& e : entries) {
     out += FileNames::encode(e);
     out += "\r\n";

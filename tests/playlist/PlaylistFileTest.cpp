@@ -45,6 +45,22 @@ TEST(PlaylistFile, RoundTripsKeepEveryItemInOrder) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.entries, items) << name;
   }
+  // Items a plain reading would take for something else: a first item that
+  // reads as a PLS header (after blank ones), a byte-order mark, and names
+  // with blanks or quotes around them, which a PLS value loses unquoted.
+  const QList<QStringList> odd = {
+      {"[playlist]", "/m/a.mp3"},
+      {"", " [Playlist] ", "/m/b.mp3"},
+      {QString(QChar(0xFEFF)) + "/m/bom.mp3"},
+      {" /m/lead.mp3", "/m/trail.mp3 ", "\"/m/quoted.mp3\"", "\"", "\t/m/tab.mp3", "\"\""},
+  };
+  for (const QStringList& list : odd)
+    for (const bool pls : {true, false})
+      EXPECT_EQ(PlaylistFile::parse(PlaylistFile::format(list, pls), QString()), list)
+          << (pls ? "PLS: " : "M3U: ") << list.join('|').toStdString();
+  EXPECT_EQ(PlaylistFile::parse("File1=\"x\"\n", ""), QStringList{"File1=\"x\""}) << "a plain list is not unquoted";
+  EXPECT_EQ(PlaylistFile::parse("[playlist]\nFile1 = \" /s/x.mp3\"\n", ""), QStringList{" /s/x.mp3"});
+
   // The published layouts.
   EXPECT_EQ(PlaylistFile::format({"/a", "/b"}, true),
             "[playlist]\r\nFile1=/a\r\nFile2=/b\r\nNumberOfEntries=2\r\nVersion=2\r\n");
