@@ -11,6 +11,7 @@ packages=(
   libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libcdio-paranoia-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth x11-utils x11-apps xdotool
   sox lame ffmpeg mpg123 openmpt123 zip fluidsynth cd-paranoia sndfile-programs
 )

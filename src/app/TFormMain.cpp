@@ -235,6 +235,11 @@ void TFormMain::wireWindows() {
 
 void TFormMain::showError(const QString& text) { view_->showError(text); }
 
+void TFormMain::tellNothingIsKept(const QString& why) {
+  nothingKept_ = true;
+  showError(why);
+}
+
 void TFormMain::btnOpenClick() {
   const QStringList files = chooser_->chooseMedia(this);
   if (!files.isEmpty()) adder_->AddMediaOpenDialog(files, true);
@@ -399,7 +404,7 @@ void TFormMain::FormClose() {
   std::fprintf(stderr, "korvo: %s\n", qPrintable(text));
   // A close the user asked for waits for them to read it; one asked for by
   // a signal (a logout, a kill) must not wait for anybody.
-  if (!closeFromSignal_) chooser_->warn(this, text);
+  if (!closeFromSignal_ && !nothingKept_) chooser_->warn(this, text);
 }
 
 void TFormMain::closeFromSignal() {

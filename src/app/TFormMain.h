@@ -74,6 +74,10 @@ class TFormMain : public QWidget {
   void TimerAnalyzerTimer();
   void FFTMouseUp();
 
+  // The program folder cannot be written: the user is told now, in a box
+  // that does not wait, and not asked again at the close.
+  void tellNothingIsKept(const QString& why);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -103,6 +107,7 @@ class TFormMain : public QWidget {
   bool shownOnce_ = false;
   bool closed_ = false;
   bool closeFromSignal_ = false;
+  bool nothingKept_ = false;  // told at the start that the program folder cannot be written
   bool closePending_ = false;
 
   MainControls c_;

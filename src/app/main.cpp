@@ -74,6 +74,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Said once, before the window: without a writable program folder the
+  // player runs, but nothing of this session reaches the next one.
+  QString notKept = ProgramDir::whyNotWritable();
+  if (!notKept.isEmpty()) {
+    notKept = QStringLiteral("Settings, the playlist and added skins will not be kept: %1.").arg(notKept);
+    std::fprintf(stderr, "korvo: %s\n", qPrintable(notKept));
+  }
+
   preferX11();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvo Multimedia Player"));
@@ -89,6 +97,7 @@ int main(int argc, char** argv) {
   QObject::connect(&closer, &SignalCloser::closeRequested, main, &TFormMain::closeFromSignal);
 
   main->show();
+  if (!notKept.isEmpty()) main->tellNothingIsKept(notKept);
   instance.deliver();
   const int rc = app.exec();
   AudioSystem::shutdown();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 
 #include <pthread.h>
@@ -34,7 +35,11 @@ bool PacedOutput::open(Mixer* mixer, QString* error) {
       if (error) *error = QStringLiteral("cannot write %1: %2").arg(wavPath_, QString::fromLocal8Bit(std::strerror(errno)));
       return false;
     }
+    // Unbuffered: each block is one write, so a failing one is known at
+    // once and the header never counts bytes that are not in the file.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     dataBytes_ = 0;
+    writeFailed_ = false;
     writeHeader();
   }
   running_ = true;
@@ -68,9 +73,16 @@ void PacedOutput::writeHeader() {
   put32(h + 40, data);
   const long at = std::ftell(file_);
   std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, file_);
+  errno = 0;
+  if (std::fwrite(h, 1, sizeof h, file_) != sizeof h || std::fflush(file_) != 0) writeFailed(errno);
   std::fseek(file_, at > 44 ? at : 44, SEEK_SET);
-  std::fflush(file_);
+}
+
+void PacedOutput::writeFailed(int error) {
+  if (writeFailed_) return;
+  writeFailed_ = true;
+  std::fprintf(stderr, "korvo: the sound cannot be written to %s (%s); it plays on without being written\n",
+               wavPath_.toLocal8Bit().constData(), std::strerror(error ? error : EIO));
 }
 
 void PacedOutput::run() {
@@ -83,13 +95,15 @@ void PacedOutput::run() {
   auto lastHeader = next;
   while (running_.load(std::memory_order_acquire)) {
     mixer_->render(mix.data(), kBlockFrames);
-    if (file_) {
+    if (file_ && !writeFailed_) {
       for (size_t i = 0; i < mix.size(); ++i) {
         const float v = std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f;
         pcm[i] = int16_t(std::lrint(v));
       }
-      std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), file_);
-      dataBytes_ += pcm.size() * sizeof(int16_t);
+      errno = 0;
+      const size_t written = std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), file_);
+      dataBytes_ += written * sizeof(int16_t);
+      if (written != pcm.size()) writeFailed(errno);
       if (clock::now() - lastHeader >= std::chrono::seconds(1)) {
         writeHeader();
         lastHeader = clock::now();

@@ -11,7 +11,9 @@
 // Pulls the mix in real time without a sound card: "null" throws it away,
 // "wav:PATH" writes exactly what would be heard to a 16-bit stereo WAV
 // file whose header is brought up to date at least once a second, so the
-// file is valid to a reader while the player runs.
+// file is valid to a reader while the player runs. A file that cannot be
+// written (a full disk) is said once on standard error; the sound plays on
+// and the file keeps what was written, with a header that says so.
 class PacedOutput : public AudioOutput {
  public:
   // An empty wavPath makes the null output.
@@ -28,11 +30,13 @@ class PacedOutput : public AudioOutput {
  private:
   void run();
   void writeHeader();
+  void writeFailed(int error);
 
   QString wavPath_;
   Mixer* mixer_ = nullptr;
   std::FILE* file_ = nullptr;
   uint64_t dataBytes_ = 0;
+  bool writeFailed_ = false;
   std::atomic<bool> running_{false};
   std::thread thread_;
 };

@@ -91,8 +91,11 @@ int openForChange(const QString& path, const char* what, struct stat* st, QStrin
   return fd;
 }
 
-// Makes a read-only file that the user owns writable for the length of one
-// change, and puts the mode back however the change ends.
+// Makes a read-only file that the user owns writable for as long as it
+// takes to open it: the mode goes back as soon as the file is open (an open
+// descriptor keeps its right to write), so a kill during the slow part, the
+// write and its sync, never leaves the file writable. The destructor puts
+// it back however the change ends.
 class WritableFor {
  public:
   explicit WritableFor(const QString& path) : path_(FileNames::encode(path)) {
@@ -101,8 +104,10 @@ class WritableFor {
     mode_ = st.st_mode & 07777;
     if (!(mode_ & S_IWUSR) && ::chmod(path_.constData(), mode_ | S_IWUSR) == 0) changed_ = true;
   }
-  ~WritableFor() {
+  ~WritableFor() { restore(); }
+  void restore() {
     if (changed_) ::chmod(path_.constData(), mode_);
+    changed_ = false;
   }
 
  private:
@@ -347,6 +352,7 @@ bool TMPEGAudio::WriteTag(QString* error) {
     WritableFor unlock(path);
     struct stat st {};
     const int fd = openForChange(path, "write the tag", &st, error);
+    unlock.restore();
     if (fd >= 0) {
       // An old tag is replaced in place, a new one appended; both in one
       // write, read back to check, and undone when anything fails.
@@ -381,6 +387,7 @@ bool TMPEGAudio::RemoveTag(QString* error) {
     WritableFor unlock(path);
     struct stat st {};
     const int fd = openForChange(path, "remove the tag", &st, error);
+    unlock.restore();
     if (fd >= 0) {
       QByteArray last(128, '\0');
       ok = true;

@@ -36,7 +36,11 @@ void IniFile::reload() {
   QFile f(path_);
   if (!f.open(QIODevice::ReadOnly)) return;
   if (f.size() > kMaxFileBytes) return;
-  const QByteArray all = f.readAll();
+  setContents(f.readAll());
+}
+
+void IniFile::setContents(const QByteArray& all) {
+  lines_.clear();
   // Lines end at CR, LF or CRLF, as the profile functions accept all three.
   qsizetype start = 0;
   const qsizetype n = all.size();
@@ -178,7 +182,9 @@ bool IniFile::endBatch() {
   return save();
 }
 
-bool IniFile::save() const {
+bool IniFile::save() const { return AtomicFile::write(path_, contents(), &lastError_); }
+
+QByteArray IniFile::contents() const {
   QByteArray all;
   qsizetype total = 0;
   for (const auto& l : lines_) total += l.size() + 1;
@@ -187,5 +193,5 @@ bool IniFile::save() const {
     all += l;
     all += '\n';
   }
-  return AtomicFile::write(path_, all, &lastError_);
+  return all;
 }

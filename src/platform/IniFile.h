@@ -47,6 +47,11 @@ class IniFile {
   void beginBatch();
   bool endBatch();
 
+  // The file's text as it is held (what the next save writes), and the
+  // same read from bytes instead of the file.
+  QByteArray contents() const;
+  void setContents(const QByteArray& all);
+
   // Files larger than this are not believed to be INI files: they read as
   // empty and are replaced whole by the next write.
   static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;

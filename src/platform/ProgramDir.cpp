@@ -5,6 +5,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +67,19 @@ QString path() {
 }
 
 QString file(const QString& name) { return path() + name; }
+
+QString whyNotWritable() {
+  const QString dir = path();
+  if (!QDir().mkpath(dir)) return QStringLiteral("the folder %1 cannot be made").arg(dir);
+  // Permissions alone do not tell (a read-only file system, a full disk):
+  // a file is made and removed.
+  const QByteArray probe = QFile::encodeName(dir + ".korvo-write-test");
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return QStringLiteral("%1 cannot be written (%2)").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+  ::close(fd);
+  ::unlink(probe.constData());
+  return QString();
+}
 
 void reset() { cached.clear(); }
 

@@ -13,6 +13,9 @@ QString path();
 // The folder of the running executable (no trailing "/").
 QString executableFolder();
 QString file(const QString& name);
+// Why nothing can be kept in the program folder (it cannot be made, or no
+// file can be written there), for the user; "" when it can be written.
+QString whyNotWritable();
 // For tests: forget the cached answer so the environment is read again.
 void reset();
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QFile>
@@ -38,11 +40,20 @@ QString SingleInstance::serverName(const QString& programDir) {
 
 QString SingleInstance::handOffFile(const QString& programDir) { return programDir + "songtoplay.ini"; }
 
+QString SingleInstance::runtimeLockFile(const QString& programDir) {
+  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !QFileInfo(runtime).isDir()) runtime = QDir::tempPath();
+  return runtime + "/" + serverName(programDir) + ".lock";
+}
+
 bool SingleInstance::acquire() {
   if (lockFd_ >= 0) return true;
   const QByteArray lockPath = (dir_ + "KorvoCopyMutex.lock").toLocal8Bit();
-  const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return true;  // no lock possible here: behave as the only instance
+  int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A program folder that cannot be written (a read-only home) still has
+  // one player: the lock is kept in the user's runtime folder instead.
+  if (fd < 0) fd = ::open(QFile::encodeName(runtimeLockFile(dir_)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;  // no lock possible anywhere: behave as the only instance
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;

@@ -36,6 +36,8 @@ class SingleInstance : public QObject {
 
   static QString serverName(const QString& programDir);
   static QString handOffFile(const QString& programDir);
+  // Where the lock is kept when the program folder cannot hold it.
+  static QString runtimeLockFile(const QString& programDir);
 
  signals:
   // A later launch handed song over (the path as it was given).

@@ -42,12 +42,10 @@ std::optional<QRegion> BitmapToRegion(const QImage& picture, QRgb colour, int to
   const auto range = [tolerance](int c) {
     return std::pair(std::clamp(c - tolerance, 0, 255), std::clamp(c + tolerance, 0, 255));
   };
-  const auto [rLo, rHi] = range(qRed(colour));
-  const auto [gLo, gHi] = range(qGreen(colour));
-  const auto [bLo, bHi] = range(qBlue(colour));
+  const auto red = range(qRed(colour)), green = range(qGreen(colour)), blue = range(qBlue(colour));
   const auto transparent = [&](QRgb p) {
-    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-    return r >= rLo && r <= rHi && g >= gLo && g <= gHi && b >= bLo && b <= bHi;
+    const auto in = [](int c, std::pair<int, int> r) { return c >= r.first && c <= r.second; };
+    return in(qRed(p), red) && in(qGreen(p), green) && in(qBlue(p), blue);
   };
 
   std::vector<QRect> rects;

@@ -46,4 +46,29 @@ TEST(PacedOutput, UnwritablePathIsAnError) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// A disk that fills up (/dev/full fails every write with ENOSPC): said
+// once, however many blocks follow, and the output keeps pacing the mix.
+TEST(PacedOutput, AFullDiskIsSaidOnceAndTheSoundPlaysOn) {
+  Mixer m;
+  AudioSource* s = m.addSource(MixerLine::WaveOut, 1 << 16);
+  std::vector<float> tone(44100 * 2, 0.25f);
+  s->ring().write(tone.data(), 44100);
+  s->setActive(true);
+  testing::internal::CaptureStderr();
+  PacedOutput out("/dev/full");
+  ASSERT_TRUE(out.open(&m, nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const size_t before = s->ring().availableFrames();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const size_t after = s->ring().availableFrames();
+  out.close();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_LT(after, before) << "the mix is still pulled";
+  size_t lines = 0;
+  for (size_t at = said.find("cannot be written"); at != std::string::npos; at = said.find("cannot be written", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << said;
+  EXPECT_NE(said.find("/dev/full"), std::string::npos) << said;
+  EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+}
+
 }  // namespace

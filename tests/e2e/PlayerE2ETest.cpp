@@ -149,6 +149,36 @@ TEST(Player, ASecondLaunchHandsItsFileToTheFirst) {
   EXPECT_EQ(terminate(*first), 0);
 }
 
+// A program folder that cannot be written (here it would lie under a plain
+// file; a read-only home is the same to the player): the user is told once
+// why nothing will be kept, and a second launch still hands its file over.
+TEST(Player, NoWritableProgramFolderIsSaidAndOnePlayerStillRuns) {
+  Session s;
+  const QString a = s.dir.filePath("a.mp3"), b = s.dir.filePath("b.mp3");
+  if (!testmedia::makeMp3(a, 30.0) || !testmedia::makeMp3(b, 3.0)) GTEST_SKIP() << "sox and lame are needed";
+  testmedia::writeFile(s.dir.filePath("plain-file"), "not a folder");
+  QProcessEnvironment e = s.env();
+  e.insert("KORVO_HOME", s.dir.filePath("plain-file/home"));
+  QDir().mkpath(s.dir.filePath("runtime"));
+  e.insert("XDG_RUNTIME_DIR", s.dir.filePath("runtime"));
+
+  QProcess first;
+  first.setProcessEnvironment(e);
+  first.start(KORVO_BINARY, {a});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(waitFor([&] { return s.secondsWritten() > 0.5; }, 20000));
+
+  auto second = s.start({b}, e);
+  ASSERT_TRUE(second->waitForFinished(5000));
+  EXPECT_EQ(second->exitCode(), 0) << "the running player took the file";
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  EXPECT_EQ(terminate(first), 0);
+  const QString said = QString::fromLocal8Bit(first.readAllStandardError());
+  EXPECT_EQ(said.count("will not be kept"), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains("plain-file/home")) << said.toStdString();
+}
+
 // A file manager opening twenty files starts twenty launches at once, here
 // while the first instance is still starting: none is lost, the first of
 // them plays and all twenty are in the playlist.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "audio/Mixer.h"
+#include "playback/xaudio/HttpStream.h"
 #include "playback/xaudio/IcyDemuxer.h"
 #include "playback/xaudio/TXaudioPlayer.h"
 #include "support/IcyServer.h"
@@ -159,6 +160,23 @@ TEST(IcyDemuxer, TakesOutMetadataWhereverTheBytesBreak) {
 // At its own bit rate, 300 ms late now and then: the player plays it as
 // ffmpeg decodes the file, without a gap once started, with each title
 // shown when its music is heard.
+// The playlist a station link leads to: its first http(s) stream, with
+// lines ended any way, and nothing that could carry a control character
+// into the next request.
+TEST(Stream, TheFirstStreamOfAStationPlaylist) {
+  const struct {
+    const char* body;
+    const char* expected;
+  } cases[] = {
+      {"[playlist]\nFile1=file:///etc/passwd\nFile2= http://r.example/live \n", "http://r.example/live"},
+      {"#EXTM3U\r\n#EXTINF:-1,R\r\nHTTPS://r.example/s\r\n", "HTTPS://r.example/s"},
+      {"[playlist]\rFile1=http://a.example/1\rFile2=http://b.example/2\r", "http://a.example/1"},
+      {"http://a.example/x\x01y\nhttp://b.example/ok\n", "http://b.example/ok"},
+      {"ftp://x/y\nrelative.mp3\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpStream::firstStreamIn(c.body), c.expected) << c.body;
+}
+
 TEST(Stream, PlaysAsTheFileDecodesWithTitlesOnTimeAndNoGaps) {
   IcyServer::Options o = station();
   if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";

@@ -28,9 +28,9 @@ bool probablyModule(const QByteArray& bytes) {
   }
 }
 
-// The first module inside an archive. False with *why when the archive
-// cannot be read or holds none; *notArchive when it is no archive at all.
-bool moduleFromArchive(const QByteArray& file, QByteArray* module, QString* why, bool* notArchive) {
+}  // namespace
+
+bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QString* why, bool* notArchive) {
   std::unique_ptr<archive, int (*)(archive*)> a(archive_read_new(), archive_read_free);
   archive_read_support_filter_all(a.get());
   archive_read_support_format_all(a.get());
@@ -60,6 +60,8 @@ bool moduleFromArchive(const QByteArray& file, QByteArray* module, QString* why,
   *why = QStringLiteral("there is no module in the archive");
   return false;
 }
+
+namespace {
 
 // The module as the feeder's thread reads it.
 class ModuleProducer : public FrameProducer {
@@ -129,7 +131,7 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
     const QByteArray bytes = f.readAll();
     QByteArray moduleBytes = bytes;
     bool notArchive = false;
-    if (!probablyModule(bytes) && !moduleFromArchive(bytes, &moduleBytes, &why, &notArchive) && notArchive)
+    if (!probablyModule(bytes) && !ModPlug_ModuleFromArchive(bytes, &moduleBytes, &why, &notArchive) && notArchive)
       why = QStringLiteral("it is no module libopenmpt knows, nor an archive");
     if (why.isEmpty()) {
       try {

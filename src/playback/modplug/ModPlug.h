@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -47,3 +48,7 @@ uint32_t ModPlug_GetCurrentPosition(ModPlugPlayer* player);
 bool ModPlug_SetCurrentPosition(ModPlugPlayer* player, uint32_t position);
 // libopenmpt's version, as the library reports it (0xMMmmpppp).
 uint32_t ModPlug_GetVersion();
+// The first module inside an archive (.mdz, .zip, …). False with *why when
+// the archive cannot be read or holds none; *notArchive when the bytes are
+// no archive at all.
+bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QString* why, bool* notArchive);

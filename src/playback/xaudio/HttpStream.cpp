@@ -48,18 +48,27 @@ bool isPlaylistType(const std::string& type) {
          type == "application/pls+xml" || type == "application/x-mpegurl" || type == "application/vnd.apple.mpegurl";
 }
 
-// The first http(s) stream a PLS or M3U body names.
-std::string firstStreamIn(const std::string& body) {
-  std::istringstream lines(body);
-  for (std::string line; std::getline(lines, line);) {
-    line = trimmed(line);
+}  // namespace
+
+std::string HttpStream::firstStreamIn(const std::string& body) {
+  // Lines end at CR, LF or both (old Mac-made lists end them with CR
+  // alone); a link with any other control character in it is no link.
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = body.size();
+    std::string line = trimmed(body.substr(start, end - start));
+    start = end + 1;
     if (line.empty() || line[0] == '#' || line[0] == '[') continue;
     const size_t eq = line.find('=');
     if (lower(line).rfind("file", 0) == 0 && eq != std::string::npos) line = trimmed(line.substr(eq + 1));
-    if (isHttp(line)) return line;
+    const bool control = std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    if (!control && isHttp(line)) return line;
   }
   return std::string();
 }
+
+namespace {
 
 QString curlWhy(CURLcode code) {
   switch (code) {

@@ -53,6 +53,9 @@ class HttpStream {
   // Audio bytes taken so far: the offsets of titles count in these.
   uint64_t takenBytes() const;
 
+  // The first http(s) stream a PLS or M3U body names ("" when none).
+  static std::string firstStreamIn(const std::string& body);
+
   static constexpr const char* kUserAgent = "Korvo/0.1 (Linux; internet radio)";
 
  private:
