@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "app/DesktopDialogs.h"
 #include "app/HandOffQueue.h"
@@ -24,6 +25,7 @@
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
+#include "playback/EngineRegistry.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/SongPosition.h"
 #include "playback/xaudio/TXaudioPlayer.h"
@@ -322,6 +324,11 @@ void TFormMain::FormShow() {
   raise();
   activateWindow();
   if (!firstArgument_.isEmpty()) controller_->PlayPath(firstArgument_);
+  // Several files at once: the first plays and all of them join the
+  // playlist in order, as a burst of hand-offs does.
+  if (!furtherArguments_.isEmpty() && !EngineRegistry::hasPlaylistExtension(firstArgument_))
+    adder_->appendHandedOver(firstArgument_);
+  for (const QString& path : std::exchange(furtherArguments_, {})) adder_->appendHandedOver(path);
 }
 
 const TrackNameDisplay& TFormMain::trackName() const { return trackName_->display(); }

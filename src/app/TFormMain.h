@@ -65,6 +65,10 @@ class TFormMain : public QWidget {
   void FormShaperMouseMove(QMouseEvent* e);
   void FormShaperMouseUp(QMouseEvent* e);
 
+  // The command line's arguments after the first: they join the playlist
+  // after it when the window first shows.
+  void setFurtherArguments(const QStringList& paths) { furtherArguments_ = paths; }
+
   // Message 1025: a later launch handed song over.
   void WMHandOff(const QString& song);
   void btnOpenClick();
@@ -108,6 +112,7 @@ class TFormMain : public QWidget {
   bool closed_ = false;
   bool closeFromSignal_ = false;
   bool nothingKept_ = false;  // told at the start that the program folder cannot be written
+  QStringList furtherArguments_;
   bool closePending_ = false;
 
   MainControls c_;

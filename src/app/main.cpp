@@ -19,12 +19,17 @@
 namespace {
 
 // The running instance may have been started elsewhere: hand it, and keep,
-// absolute paths. URLs and names that do not exist stay as typed.
-QString firstArgument(int argc, char** argv) {
-  if (argc < 2) return QString();
-  const QString a = FileNames::decode(argv[1]);
-  if (a.isEmpty() || EngineRegistry::isStream(a) || a.startsWith('/') || !FileNames::exists(a)) return a;
-  return FileNames::absolute(a);
+// absolute paths. URLs and names that do not exist stay as typed. A file
+// manager starts the player with every file selected: all of them, in order.
+QStringList arguments(int argc, char** argv) {
+  QStringList out;
+  for (int i = 1; i < argc; ++i) {
+    const QString a = FileNames::decode(argv[i]);
+    out << (a.isEmpty() || EngineRegistry::isStream(a) || a.startsWith('/') || !FileNames::exists(a)
+                ? a
+                : FileNames::absolute(a));
+  }
+  return out;
 }
 
 // Skinned windows need absolute positions and shapes, which Wayland does
@@ -62,16 +67,23 @@ int main(int argc, char** argv) {
                          [&](const QString& text) { return askAboutVqf(argc, argv, text); }))
     return 1;
   const VqfRelease vqfRelease;
-  const QString arg = firstArgument(argc, argv);
+  const QStringList args = arguments(argc, argv);
+  const QString arg = args.value(0);
   const QString dir = ProgramDir::path();
 
   SingleInstance instance(dir);
   if (!instance.acquire()) {
     if (arg.isEmpty()) return 0;
     QCoreApplication app(argc, argv);
-    if (SingleInstance::handOff(dir, arg, kHandOffTimeoutMs)) return 0;
-    std::fprintf(stderr, "korvo: the running player did not take %s\n", argv[1]);
-    return 1;
+    // Each file its own hand-off, in order: the running player plays the
+    // first and the rest join its playlist, as when each came alone.
+    int rc = 0;
+    for (qsizetype i = 0; i < args.size(); ++i)
+      if (!SingleInstance::handOff(dir, args[i], kHandOffTimeoutMs)) {
+        std::fprintf(stderr, "korvo: the running player did not take %s\n", argv[i + 1]);
+        rc = 1;
+      }
+    return rc;
   }
 
   // Said once, before the window: without a writable program folder the
@@ -92,6 +104,7 @@ int main(int argc, char** argv) {
   AudioSystem::instance();
 
   auto* main = new TFormMain(dir, arg);
+  main->setFurtherArguments(args.mid(1));
   main->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(&instance, &SingleInstance::handOffReceived, main, &TFormMain::WMHandOff);
   QObject::connect(&closer, &SignalCloser::closeRequested, main, &TFormMain::closeFromSignal);

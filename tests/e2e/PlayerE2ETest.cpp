@@ -219,6 +219,28 @@ TEST(Player, TwentyLaunchesAtOnceLoseNothing) {
   EXPECT_EQ(saved, files);
 }
 
+// A file manager starts the player with every selected file: the first
+// plays and all of them are in the playlist in order, whether the launch
+// starts the player or hands them to one already running.
+TEST(Player, SeveralFilesOnOneCommandLine) {
+  Session s;
+  QStringList files;
+  for (const char* n : {"c.mp3", "a.mp3", "b.mp3", "e.mp3", "d.mp3"}) {
+    files << s.dir.filePath(n);
+    if (!testmedia::makeMp3(files.last(), 3.0)) GTEST_SKIP() << "sox and lame are needed";
+  }
+  QDir().mkpath(s.home);
+  IniFile(s.home + "/Korvo.ini").writeString("Properties", "m3u", "korvopl.m3u");
+  auto first = s.start(files.mid(0, 3));
+  ASSERT_TRUE(waitFor([&] { return s.setting("LastStream") == files[0]; }, 20000));
+  auto more = s.start(files.mid(3));
+  ASSERT_TRUE(more->waitForFinished(10000));
+  EXPECT_EQ(more->exitCode(), 0);
+  EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[3]; }, 5000)) << "the first handed over plays";
+  EXPECT_EQ(terminate(*first), 0);
+  EXPECT_EQ(QString::fromUtf8(testmedia::readFile(s.home + "/korvopl.m3u")).split("\r\n", Qt::SkipEmptyParts), files);
+}
+
 TEST(Player, APlaylistArgumentPlaysEveryItemInOrderAndWraps) {
   Session s;
   QStringList items;
