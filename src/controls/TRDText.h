@@ -44,8 +44,9 @@ class TRDText : public QWidget {
   int OffsetX() const { return offsetX_; }
   void setOffsetX(int x);
   // Moves the text without asking for a paint: the caller paints (the
-  // analyser tick paints the name and the analyser in one pass). False
-  // when it stood there already.
+  // analyser tick repaints the name where it runs, rather than posting an
+  // update that wakes the event loop again). False when it stood there
+  // already.
   bool moveTextTo(int x);
   int OffsetY() const { return offsetY_; }
   void setOffsetY(int y);

@@ -71,7 +71,8 @@ QString file(const QString& name) { return path() + name; }
 QString whyNotWritable() {
   const QString dir = path();
   if (!QDir().mkpath(dir)) return QStringLiteral("the folder %1 cannot be made").arg(dir);
-  // Permissions alone do not tell (a read-only file system, a full disk):
+  // Permissions alone do not tell (a read-only file system, say, or a
+  // root that may write anywhere the folder could be made):
   // a file is made and removed.
   const QByteArray probe = QFile::encodeName(dir + ".korvo-write-test");
   const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
