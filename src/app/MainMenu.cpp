@@ -35,6 +35,7 @@ MainMenu::MainMenu(QWidget* owner, PlaybackController& playback, ViewModeSwitche
   view->addAction("&Small Mode", v, &ViewModeSwitcher::smallSwitch);
   corners(view, "Top &Left", "&Top Right", "&Bottom Left", "Bottom &Right");
   popup_->addAction("&Skins...", this, &MainMenu::skinsRequested);
+  popup_->addAction("Set as Default", this, &MainMenu::setAsDefaultRequested);
   popup_->addSeparator();
   popup_->addAction("E&xit", this, &MainMenu::exitRequested);
 }

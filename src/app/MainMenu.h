@@ -25,6 +25,7 @@ class MainMenu : public QObject {
   void openUrlRequested();
   void playlistToggleRequested();
   void skinsRequested();
+  void setAsDefaultRequested();
   void exitRequested();
 
  private:

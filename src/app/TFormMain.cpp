@@ -1,6 +1,7 @@
 #include "app/TFormMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -43,6 +44,7 @@
 #include "controls/AnalyzerBox.h"
 #include "sound/VolumeControls.h"
 #include "ui/FadeSpeedEdit.h"
+#include "ui/TfSetAsDefault.h"
 #include "ui/FileChooser.h"
 #include "ui/TFader.h"
 #include "ui/TrackNameScroller.h"
@@ -101,6 +103,8 @@ void TFormMain::FormCreate() {
   formPlaylist_ = new TFormPlaylist(*playlist_, *adder_, *settings_, *desktop_, *chooser_, *this);
   formArtist_ = new TFormArtist();
   formSkins_ = new TFormSkins(programDir_, *settings_, *formPlaylist_);
+  setAsDefault_ = new TfSetAsDefault(ClassesRoot(ClassesRoot::Folders::fromEnvironment()),
+                                     QCoreApplication::applicationFilePath(), this);
 
   skin_ = new SkinApplier(programDir_, c_, viewState_, *settings_, *desktop_, this);
   skin_->setPlaylist(&formPlaylist_->controls());
@@ -228,6 +232,7 @@ void TFormMain::wireWindows() {
     if (const std::optional<QString> url = chooser_->chooseUrl(this)) adder_->AddMediaUrl(*url, true, false);
   });
   connect(menu_, &MainMenu::playlistToggleRequested, this, &TFormMain::btnPlaylistClick);
+  connect(menu_, &MainMenu::setAsDefaultRequested, this, [this] { chooser_->openModal(*setAsDefault_); });
   connect(menu_, &MainMenu::skinsRequested, this, [this] {
     formSkins_->show();
     formSkins_->raise();
@@ -279,6 +284,7 @@ void TFormMain::FormShow() {
   equalizer_->ApplyEqualizer();
 
   stored_ = StoredSettings::read(*settings_);
+  setAsDefault_->cbStartup->setChecked(stored_.CheckDefault);
   viewState_.mode = stored_.PlayerMode;
   viewState_.FadeFromPanel = false;
   viewState_.fade = stored_.Fade;
@@ -329,6 +335,11 @@ void TFormMain::FormShow() {
   if (!furtherArguments_.isEmpty() && !EngineRegistry::hasPlaylistExtension(firstArgument_))
     adder_->appendHandedOver(firstArgument_);
   for (const QString& path : std::exchange(furtherArguments_, {})) adder_->appendHandedOver(path);
+  // Whether the desktop still opens the player's files with it: asked once
+  // the window is up, unless the user said not to.
+  QTimer::singleShot(0, this, [this] {
+    if (!setAsDefault_->cbStartup->isChecked() && setAsDefault_->check()) chooser_->openModal(*setAsDefault_);
+  });
 }
 
 const TrackNameDisplay& TFormMain::trackName() const { return trackName_->display(); }
@@ -391,6 +402,7 @@ void TFormMain::FormClose() {
   stored_.X = viewState_.NormalPosition.x();
   stored_.Y = viewState_.NormalPosition.y();
   stored_.Playlist = formPlaylist_->isVisible();
+  stored_.CheckDefault = setAsDefault_->cbStartup->isChecked();
   stored_.Rep = controller_->RepeatOn();
   stored_.Shuf = controller_->ShuffleOn();
   stored_.StopAtEOF = controller_->StopAtEOF();

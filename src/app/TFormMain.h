@@ -25,6 +25,7 @@ class TagFields;
 class TFormArtist;
 class TFormPlaylist;
 class TFormSkins;
+class TfSetAsDefault;
 class TNKImageForm;
 class TrackNameScroller;
 class TXaudioPlayer;
@@ -58,6 +59,7 @@ class TFormMain : public QWidget {
   ViewState& viewState() { return viewState_; }
   TFormPlaylist& playlistWindow() { return *formPlaylist_; }
   TFormSkins& skinsDialog() { return *formSkins_; }
+  TfSetAsDefault& setAsDefaultDialog() { return *setAsDefault_; }
   const TrackNameDisplay& trackName() const;
   SongPosition& position() { return *position_; }
   ViewModeSwitcher& viewModes() { return *switcher_; }
@@ -137,6 +139,7 @@ class TFormMain : public QWidget {
   HandOffQueue* handOff_ = nullptr;
   TFormPlaylist* formPlaylist_ = nullptr;
   TFormSkins* formSkins_ = nullptr;
+  TfSetAsDefault* setAsDefault_ = nullptr;
   TFormArtist* formArtist_ = nullptr;
   TrackNameScroller* trackName_ = nullptr;
   std::unique_ptr<MainView> view_;

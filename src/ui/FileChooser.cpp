@@ -1,5 +1,6 @@
 #include "ui/FileChooser.h"
 
+#include <QDialog>
 #include <QFileInfo>
 
 #include "playback/EngineRegistry.h"
@@ -7,6 +8,8 @@
 namespace {
 QString firstOf(const QStringList& l) { return l.isEmpty() ? QString() : l.first(); }
 }  // namespace
+
+void FileChooser::openModal(QDialog& dialog) { dialog.open(); }
 
 void FileChooser::remember(const QString& chosen) {
   if (!chosen.isEmpty()) OpenDir = QFileInfo(chosen).absolutePath();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // The file and location dialogs of the main and playlist windows. Each
@@ -30,6 +31,10 @@ class FileChooser {
   // A warning the user must read before the program goes on (a failed
   // save at close); waits for Ok.
   void warn(QWidget* parent, const QString& text) { ask(Ask::Warning, parent, text, {}); }
+  // Opens one of the player's own dialogs modally over its parent and
+  // returns at once (the dialog acts on its own buttons). Tests record it
+  // instead of showing it.
+  virtual void openModal(QDialog& dialog);
 
  protected:
   // Warning: folder carries the message.

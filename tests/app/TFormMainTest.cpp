@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "audio/AudioSystem.h"
 #include "skin/SkinApplier.h"
 #include "ui/TFader.h"
+#include "ui/TfSetAsDefault.h"
 #include "ui/ViewModeSwitcher.h"
 #include "controls/AnalyzerBox.h"
 #include "controls/TClearButton.h"
@@ -285,6 +287,44 @@ QAction* action(QWidget* owner, const QString& text) {
 // Every dialog the user can cancel: Open, Open URL, and the playlist
 // window's Add Files, Add Directory, Add Url, Load and Save. Cancel changes
 // nothing; an answer does what the dialog is for.
+// The start-up check: in XDG folders where the player is nobody's default
+// the dialog is opened once the window shows; "Do Not Check on Startup"
+// is kept by the close and keeps it shut at the next start; the menu
+// opens it whenever asked.
+TEST(TFormMain, TheDefaultPlayerCheckAtStartUp) {
+  app();
+  Home h;
+  QTemporaryDir xdg;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.filePath("data")));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.filePath("config")));
+  const char* title = "Set Korvo as Default Player";
+  {
+    auto owned = std::make_unique<ScriptedChooser>();
+    ScriptedChooser& chooser = *owned;
+    TFormMain w(h.path, QString(), std::move(owned));
+    w.show();
+    testmedia::waitProcessingEvents([&] { return !chooser.modals.isEmpty(); }, 5000);
+    EXPECT_EQ(chooser.modals, QStringList{title});
+    w.setAsDefaultDialog().cbStartup->setChecked(true);
+    action(&w, "Set as Default")->trigger();
+    EXPECT_EQ(chooser.modals, QStringList({title, title}));
+    w.close();
+  }
+  EXPECT_EQ(h.ini().readString("Properties", "CheckDefault", ""), "1");
+  {
+    auto owned = std::make_unique<ScriptedChooser>();
+    ScriptedChooser& chooser = *owned;
+    TFormMain w(h.path, QString(), std::move(owned));
+    w.show();
+    testmedia::waitProcessingEvents([] { return false; }, 300);
+    EXPECT_TRUE(chooser.modals.isEmpty());
+    EXPECT_TRUE(w.setAsDefaultDialog().cbStartup->isChecked());
+    w.close();
+  }
+  qunsetenv("XDG_DATA_HOME");
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(TFormMain, EveryDialogCanBeCancelled) {
   app();
   Home h;

@@ -13,7 +13,10 @@
 
 #include <thread>
 
+#include "platform/ClassesRoot.h"
 #include "platform/IniFile.h"
+#include "playback/EngineRegistry.h"
+#include "ui/TfSetAsDefault.h"
 #include "support/TestMedia.h"
 #include "support/Xvfb.h"
 
@@ -36,6 +39,14 @@ struct RunningPlayer {
     env.insert("KORVO_SYSTEM_DIR", dir.filePath("system"));
     env.insert("KORVO_AUDIO", audio);
     env.insert("QT_QPA_PLATFORM", "xcb");
+    // The desktop already opens the player's files with it, so the start-up
+    // check has nothing to ask and no dialog stands over the clicks.
+    const ClassesRoot::Folders xdg{dir.filePath("xdg-data"), dir.filePath("xdg-config")};
+    env.insert("XDG_DATA_HOME", xdg.dataHome);
+    env.insert("XDG_CONFIG_HOME", xdg.configHome);
+    ClassesRoot root(xdg);
+    root.registerClass(QFileInfo(KORVO_BINARY).canonicalFilePath(), EngineRegistry::mediaExtensions(), nullptr);
+    for (const QString& e : TfSetAsDefault::extensions()) root.registerExtension(e, nullptr);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(KORVO_BINARY, {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 
@@ -28,4 +29,9 @@ class ScriptedChooser : public FileChooser {
     asked << QString("%1 %2").arg(names[int(kind)], folder);
     return answers.isEmpty() ? QStringList() : answers.takeFirst();
   }
+
+ public:
+  // The player's own modal dialogs, by title: never shown, cancelled.
+  QStringList modals;
+  void openModal(QDialog& dialog) override { modals << dialog.windowTitle(); }
 };

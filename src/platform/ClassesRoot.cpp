@@ -1,0 +1,162 @@
+#include "platform/ClassesRoot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+constexpr const char* kDefaults = "Default Applications";
+
+// Types the shared MIME database has never held, named as other players
+// name them.
+QString ourType(const QString& extension) {
+  if (extension == QLatin1String(".vqf")) return QStringLiteral("audio/x-vqf");
+  if (extension == QLatin1String(".cda")) return QStringLiteral("application/x-cda");
+  return "audio/x-korvo-" + extension.mid(1);
+}
+
+QString xmlEscaped(QString s) {
+  return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
+}
+
+// The value of key in the [Desktop Entry] group of a desktop file's text.
+QString desktopValue(const QByteArray& text, const QByteArray& key) {
+  bool inEntry = false;
+  for (const QByteArray& raw : text.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) {
+      inEntry = line == "[Desktop Entry]";
+      continue;
+    }
+    if (inEntry && line.startsWith(key + '=')) return QString::fromUtf8(line.mid(key.size() + 1));
+  }
+  return QString();
+}
+
+}  // namespace
+
+ClassesRoot::Folders ClassesRoot::Folders::fromEnvironment() {
+  Folders f;
+  f.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  if (f.dataHome.isEmpty()) f.dataHome = QDir::homePath() + "/.local/share";
+  f.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (f.configHome.isEmpty()) f.configHome = QDir::homePath() + "/.config";
+  return f;
+}
+
+QString ClassesRoot::desktopFilePath() const { return folders_.dataHome + "/applications/" + kDesktopFile; }
+QString ClassesRoot::mimeAppsPath() const { return folders_.configHome + "/mimeapps.list"; }
+QString ClassesRoot::mimePackagePath() const { return folders_.dataHome + "/mime/packages/korvo.xml"; }
+
+QString ClassesRoot::mimeTypeOf(const QString& extension) {
+  static QMimeDatabase db;
+  const QList<QMimeType> known = db.mimeTypesForFileName("x" + extension.toLower());
+  for (const QMimeType& t : known)
+    if (t.name() != ourType(extension)) return t.name();
+  return ourType(extension.toLower());
+}
+
+QString ClassesRoot::execLine(const QString& program) {
+  // Inside the double quotes of an argument, ", `, $ and \ are escaped
+  // with a backslash; then the desktop file's string escapes the
+  // backslashes once more.
+  QString quoted;
+  for (const QChar c : program) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted.replace('\\', QLatin1String("\\\\"));
+  return '"' + quoted + "\" %F";
+}
+
+QByteArray ClassesRoot::desktopEntry(const QString& program, const QStringList& mimeTypes) {
+  QByteArray out = "[Desktop Entry]\n"
+                   "Type=Application\n"
+                   "Name=Korvo Multimedia Player\n"
+                   "GenericName=Audio Player\n"
+                   "Comment=Korvo Audio File player: MP3, VQF, modules, WAV, MIDI, audio CD and internet radio\n"
+                   "Icon=korvo\n";
+  out += "Exec=" + execLine(program).toUtf8() + "\n";
+  out += "TryExec=" + program.toUtf8() + "\n";
+  out += "Terminal=false\n"
+         "Categories=AudioVideo;Audio;Player;\n";
+  out += "MimeType=" + mimeTypes.join(';').toUtf8() + ";\n";
+  return out;
+}
+
+bool ClassesRoot::registerClass(const QString& program, const QStringList& allExtensions, QString* error) {
+  QStringList types;
+  for (const QString& e : allExtensions) {
+    const QString t = mimeTypeOf(e);
+    if (!types.contains(t)) types << t;
+  }
+  bool ok = writeMimePackage(allExtensions, error);
+  QDir().mkpath(folders_.dataHome + "/applications");
+  QString why;
+  if (!AtomicFile::write(desktopFilePath(), desktopEntry(program, types), &why)) {
+    ok = false;
+    if (error) *error = why;
+  }
+  return ok;
+}
+
+bool ClassesRoot::registerExtension(const QString& extension, QString* error) {
+  QDir().mkpath(folders_.configHome);
+  IniFile list(mimeAppsPath());
+  if (list.writeString(kDefaults, mimeTypeOf(extension), kDesktopFile)) return true;
+  if (error) *error = list.lastError();
+  return false;
+}
+
+bool ClassesRoot::classMatches(const QString& program) const {
+  QFile f(desktopFilePath());
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return desktopValue(f.readAll(), "Exec") == execLine(program);
+}
+
+bool ClassesRoot::extensionMatches(const QString& extension) const {
+  const QString value = IniFile(mimeAppsPath()).readString(kDefaults, mimeTypeOf(extension), QString());
+  return value.split(';', Qt::SkipEmptyParts).value(0).trimmed() == QLatin1String(kDesktopFile);
+}
+
+bool ClassesRoot::writeMimePackage(const QStringList& extensions, QString* error) {
+  QStringList lacking;
+  for (const QString& e : extensions) {
+    const QString t = mimeTypeOf(e);
+    if (t == ourType(e) && !lacking.contains(e)) lacking << e;
+  }
+  if (lacking.isEmpty()) return true;
+  QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+  for (const QString& e : lacking) {
+    xml += "  <mime-type type=\"" + xmlEscaped(ourType(e)).toUtf8() + "\">\n";
+    xml += "    <comment>" + xmlEscaped(e.mid(1).toUpper()).toUtf8() + " audio (Korvo)</comment>\n";
+    xml += "    <glob pattern=\"*" + xmlEscaped(e).toUtf8() + "\"/>\n";
+    xml += "  </mime-type>\n";
+  }
+  xml += "</mime-info>\n";
+  QDir().mkpath(QFileInfo(mimePackagePath()).absolutePath());
+  QString why;
+  if (!AtomicFile::write(mimePackagePath(), xml, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  // The database is compiled from the packages; without the tool (no
+  // shared-mime-info) the package waits for the next update of the system's.
+  const QString tool = QStandardPaths::findExecutable("update-mime-database");
+  if (tool.isEmpty()) return true;
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(tool, {folders_.dataHome + "/mime"});
+  if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+    if (error) *error = "update-mime-database: " + QString::fromLocal8Bit(p.readAll()).trimmed();
+    return false;
+  }
+  return true;
+}

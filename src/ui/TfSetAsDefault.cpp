@@ -1,0 +1,79 @@
+#include "ui/TfSetAsDefault.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <cstdio>
+
+#include "playback/EngineRegistry.h"
+
+const QStringList& TfSetAsDefault::extensions() {
+  static const QStringList e = {".mp3", ".mp2", ".mp1", ".cda", ".mid", ".mod", ".vqf", ".wav", ".m3u"};
+  return e;
+}
+
+TfSetAsDefault::TfSetAsDefault(ClassesRoot root, QString program, QWidget* parent)
+    : QDialog(parent), root_(std::move(root)), program_(std::move(program)) {
+  setWindowTitle(QStringLiteral("Set Korvo as Default Player"));
+  setFixedSize(362, 125);
+  // The form's colour, 10399132 with red in the low byte.
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0x9C, 0xAD, 0x9E));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* group = new QGroupBox(QStringLiteral("Choose Extensions to make Korvo Default Player"), this);
+  group->setObjectName("GroupBox1");
+  group->setGeometry(8, 4, 346, 76);
+  for (int i = 0; i < extensions().size(); ++i) {
+    auto* b = new QCheckBox(extensions()[i], group);
+    b->setObjectName("cb" + extensions()[i].mid(1));
+    b->setChecked(true);
+    b->setGeometry(16 + (i / 3) * 112, 20 + (i % 3) * 17, 100, 17);
+    boxes_ << b;
+  }
+  cbStartup = new QCheckBox(QStringLiteral("Do Not Check on Startup"), this);
+  cbStartup->setObjectName("cbStartup");
+  cbStartup->setGeometry(10, 94, 164, 17);
+  auto* btnDefault = new QPushButton(QStringLiteral("Set As Default"), this);
+  btnDefault->setObjectName("btnDefault");
+  btnDefault->setGeometry(176, 90, 106, 25);
+  btnDefault->setDefault(true);
+  auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->setGeometry(288, 90, 66, 25);
+  connect(btnDefault, &QPushButton::clicked, this, &TfSetAsDefault::btnDefaultClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QCheckBox* TfSetAsDefault::box(const QString& extension) const {
+  const int i = int(extensions().indexOf(extension));
+  return i < 0 ? nullptr : boxes_[i];
+}
+
+void TfSetAsDefault::btnDefaultClick() {
+  // The class offers every type the player takes; only the ticked
+  // extensions are made its.
+  QStringList all = EngineRegistry::mediaExtensions();
+  for (const QString& e : {QStringLiteral(".m3u"), QStringLiteral(".pls")})
+    if (!all.contains(e)) all << e;
+  QStringList failures;
+  QString error;
+  if (!root_.registerClass(program_, all, &error)) failures << error;
+  for (int i = 0; i < extensions().size(); ++i)
+    if (boxes_[i]->isChecked() && !root_.registerExtension(extensions()[i], &error)) failures << error;
+  // What could not be written is said where a user who asks can see it;
+  // the dialog closes all the same, as it always did.
+  for (const QString& f : failures) std::fprintf(stderr, "korvo: Set as Default: %s\n", qPrintable(f));
+  accept();
+}
+
+bool TfSetAsDefault::check() {
+  bool needs = !root_.classMatches(program_);
+  for (int i = 0; i < extensions().size(); ++i)
+    if (!root_.extensionMatches(extensions()[i])) {
+      boxes_[i]->setChecked(false);
+      needs = true;
+    }
+  return needs;
+}

@@ -1,0 +1,106 @@
+// The player as the desktop's default for its files, in XDG folders of the
+// test's own: registering, the start-up check's rules, and what xdg-mime
+// (the desktop's own tool) then answers.
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/ClassesRoot.h"
+#include "platform/IniFile.h"
+#include "support/QtApp.h"
+#include "support/TestMedia.h"
+#include "ui/TfSetAsDefault.h"
+
+namespace {
+
+struct Xdg : WithQtApp {
+  QTemporaryDir dir;
+  ClassesRoot::Folders folders{dir.filePath("data"), dir.filePath("config")};
+  ClassesRoot root{folders};
+  QString program = dir.filePath("bin/korvo");
+
+  QStringList unticked(const TfSetAsDefault& d) const {
+    QStringList out;
+    for (const QString& e : TfSetAsDefault::extensions())
+      if (!d.box(e)->isChecked()) out << e;
+    return out;
+  }
+  QString xdgMimeDefault(const QString& type) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", folders.dataHome);
+    env.insert("XDG_CONFIG_HOME", folders.configHome);
+    env.remove("XDG_CURRENT_DESKTOP");
+    env.remove("DE");
+    p.setProcessEnvironment(env);
+    p.start("xdg-mime", {"query", "default", type});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  }
+};
+
+TEST(SetAsDefault, RegisterCheckAnotherPlayerAMovedProgramAndOneExtension) {
+  Xdg x;
+  // Another program's lines in mimeapps.list are kept as they are.
+  QDir().mkpath(x.folders.configHome);
+  testmedia::writeFile(x.root.mimeAppsPath(), "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\ntext/plain=editor.desktop\n");
+
+  TfSetAsDefault first(x.root, x.program);
+  EXPECT_TRUE(first.check()) << "nothing is registered yet";
+  for (const QString& e : TfSetAsDefault::extensions()) first.box(e)->setChecked(true);
+  first.btnDefaultClick();
+
+  TfSetAsDefault again(x.root, x.program);
+  EXPECT_FALSE(again.check()) << "all nine and the class are the player's: nothing to show";
+  EXPECT_TRUE(x.unticked(again).isEmpty());
+  const QByteArray list = testmedia::readFile(x.root.mimeAppsPath());
+  EXPECT_TRUE(list.contains("image/png=viewer.desktop;")) << list.constData();
+  EXPECT_TRUE(list.contains("text/plain=editor.desktop")) << list.constData();
+  const QByteArray entry = testmedia::readFile(x.root.desktopFilePath());
+  EXPECT_TRUE(entry.contains("Exec=\"" + x.program.toUtf8() + "\" %F\n")) << entry.constData();
+  EXPECT_EQ(ClassesRoot::mimeTypeOf(".mp3"), "audio/mpeg");
+  EXPECT_EQ(ClassesRoot::mimeTypeOf(".vqf"), "audio/x-vqf") << "a type of ours where the database has none";
+  for (const char* e : {".mp3", ".vqf", ".cda", ".m3u", ".mid", ".xm"})
+    EXPECT_TRUE(entry.contains(ClassesRoot::mimeTypeOf(e).toUtf8() + ';')) << e;
+  EXPECT_TRUE(testmedia::readFile(x.root.mimePackagePath()).contains("<glob pattern=\"*.vqf\"/>"));
+
+  if (!QStandardPaths::findExecutable("xdg-mime").isEmpty()) {
+    EXPECT_EQ(x.xdgMimeDefault("audio/mpeg"), "korvo.desktop");
+    EXPECT_EQ(x.xdgMimeDefault(ClassesRoot::mimeTypeOf(".vqf")), "korvo.desktop");
+  } else if (qEnvironmentVariableIsSet("CI")) {
+    FAIL() << "xdg-mime (xdg-utils) is missing";
+  }
+
+  // Another player takes ".mp3": only ".mp3" is unticked.
+  IniFile(x.root.mimeAppsPath()).writeString("Default Applications", ClassesRoot::mimeTypeOf(".mp3"), "other.desktop");
+  TfSetAsDefault taken(x.root, x.program);
+  EXPECT_TRUE(taken.check());
+  EXPECT_EQ(x.unticked(taken), QStringList{".mp3"});
+
+  // The program moved: the class no longer runs it, every box stays ticked.
+  IniFile(x.root.mimeAppsPath()).writeString("Default Applications", ClassesRoot::mimeTypeOf(".mp3"), "korvo.desktop");
+  TfSetAsDefault moved(x.root, x.dir.filePath("elsewhere/korvo"));
+  EXPECT_TRUE(moved.check());
+  EXPECT_TRUE(x.unticked(moved).isEmpty());
+}
+
+TEST(SetAsDefault, OnlyTheTickedExtensionsAreWritten) {
+  Xdg x;
+  TfSetAsDefault d(x.root, x.program);
+  for (const QString& e : TfSetAsDefault::extensions()) d.box(e)->setChecked(e == ".wav");
+  d.btnDefaultClick();
+  EXPECT_TRUE(x.root.classMatches(x.program));
+  for (const QString& e : TfSetAsDefault::extensions()) EXPECT_EQ(x.root.extensionMatches(e), e == ".wav") << e.toStdString();
+  const IniFile list(x.root.mimeAppsPath());
+  EXPECT_EQ(list.readString("Default Applications", ClassesRoot::mimeTypeOf(".wav"), ""), "korvo.desktop");
+}
+
+TEST(SetAsDefault, TheExecLineQuotesThePath) {
+  EXPECT_EQ(ClassesRoot::execLine("/opt/Korvo Player/korvo"), "\"/opt/Korvo Player/korvo\" %F");
+  EXPECT_EQ(ClassesRoot::execLine("/a/$HOME`x`\"q\"\\b"), "\"/a/\\\\$HOME\\\\`x\\\\`\\\\\"q\\\\\"\\\\\\\\b\" %F");
+}
+
+}  // namespace
