@@ -62,7 +62,7 @@ struct VqfRelease {
 int main(int argc, char** argv) {
   SignalCloser::installHandlers();
   // Every launch, a hand-off too, sets up the VQF library first.
-  if (!VqfBinding::setUp(ProgramDir::executableFolder(),
+  if (!VqfBinding::setUp(ProgramDir::libraryFolder(),
                          VqfBinding::systemDirectory(QProcessEnvironment::systemEnvironment()),
                          [&](const QString& text) { return askAboutVqf(argc, argv, text); }))
     return 1;

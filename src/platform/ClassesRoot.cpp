@@ -80,22 +80,33 @@ QByteArray ClassesRoot::desktopEntry(const QString& program, const QStringList& 
                    "Type=Application\n"
                    "Name=Korvo Multimedia Player\n"
                    "GenericName=Audio Player\n"
-                   "Comment=Korvo Audio File player: MP3, VQF, modules, WAV, MIDI, audio CD and internet radio\n"
+                   "Comment=Play MP3 and VQF files, tracker modules, WAV, MIDI, audio CDs and internet radio\n"
                    "Icon=korvo\n";
   out += "Exec=" + execLine(program).toUtf8() + "\n";
   out += "TryExec=" + program.toUtf8() + "\n";
   out += "Terminal=false\n"
-         "Categories=AudioVideo;Audio;Player;\n";
+         "Categories=AudioVideo;Audio;Player;\n"
+         "Keywords=mp3;music;radio;skin;playlist;\n";
   out += "MimeType=" + mimeTypes.join(';').toUtf8() + ";\n";
   return out;
 }
 
-bool ClassesRoot::registerClass(const QString& program, const QStringList& allExtensions, QString* error) {
+QStringList ClassesRoot::mimeTypesOf(const QStringList& extensions) {
   QStringList types;
-  for (const QString& e : allExtensions) {
+  for (const QString& e : extensions) {
     const QString t = mimeTypeOf(e);
+    // A zip or rar archive may hold a module, but archives are not the
+    // player's to open: the desktop keeps its archive tool for them.
+    if (t == QLatin1String("application/zip") || t.startsWith(QLatin1String("application/vnd.rar")) ||
+        t == QLatin1String("application/x-rar"))
+      continue;
     if (!types.contains(t)) types << t;
   }
+  return types;
+}
+
+bool ClassesRoot::registerClass(const QString& program, const QStringList& allExtensions, QString* error) {
+  const QStringList types = mimeTypesOf(allExtensions);
   bool ok = writeMimePackage(allExtensions, error);
   QDir().mkpath(folders_.dataHome + "/applications");
   QString why;

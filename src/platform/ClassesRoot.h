@@ -35,6 +35,8 @@ class ClassesRoot {
   // The desktop entry's Exec value for a program: its full path quoted as
   // the desktop entry specification asks, then %F.
   static QString execLine(const QString& program);
+  // The types of extensions, each once, in order.
+  static QStringList mimeTypesOf(const QStringList& extensions);
   // The desktop entry for program, offering every type of mimeTypes.
   static QByteArray desktopEntry(const QString& program, const QStringList& mimeTypes);
 

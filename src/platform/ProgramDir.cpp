@@ -43,17 +43,33 @@ QString executableFolder() {
              : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
+QString shippedFolder() {
+  const QString exeDir = executableFolder();
+  if (QFileInfo(exeDir + "/KorvoSkins").isDir()) return exeDir;
+  const QString installed = QDir::cleanPath(exeDir + "/../share/korvo");
+  return QFileInfo(installed + "/KorvoSkins").isDir() ? installed : exeDir;
+}
+
+QString libraryFolder() {
+  const QString exeDir = executableFolder();
+  const QString installed = QDir::cleanPath(exeDir + "/../lib/korvo");
+  return QFileInfo(installed).isDir() && !QFileInfo::exists(exeDir + "/vqf.dll") ? installed : exeDir;
+}
+
 QString path() {
   if (!cached.isEmpty()) return cached;
   const QString exeDir = executableFolder();
+  const QString shipped = shippedFolder();
   const QString home = qEnvironmentVariable("KORVO_HOME");
   if (!home.isEmpty()) {
     QDir().mkpath(home);
     cached = withSlash(QFileInfo(home).absoluteFilePath());
-    seedSkins(exeDir, cached);
+    seedSkins(shipped, cached);
     return cached;
   }
-  if (QFileInfo(exeDir).isWritable()) {
+  // An installed player (its data in ../share/korvo) keeps the user's
+  // things in the user's folder even when it may write beside itself.
+  if (shipped == exeDir && QFileInfo(exeDir).isWritable()) {
     cached = withSlash(exeDir);
     return cached;
   }
@@ -61,7 +77,7 @@ QString path() {
   if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
   const QString dir = withSlash(data + "/korvo");
   QDir().mkpath(dir);
-  seedSkins(exeDir, dir);
+  seedSkins(shipped, dir);
   cached = dir;
   return cached;
 }

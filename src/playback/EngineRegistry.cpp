@@ -137,6 +137,8 @@ QStringList mediaExtensions() {
   return out;
 }
 
+QStringList openableExtensions() { return mediaExtensions() + kPlaylistExtensions; }
+
 QString openDialogFilter() {
   QStringList groups{"All Supported Types (" + globs(mediaExtensions() + kPlaylistExtensions) + ")",
                      playlistFilter()};

@@ -94,6 +94,9 @@ QString fileNamePart(const QString& path);  // the text after the last "/"
 
 // Every media extension, for adding a folder.
 QStringList mediaExtensions();
+// What the player opens: its media and its playlist files (the types a
+// desktop entry offers).
+QStringList openableExtensions();
 // The open dialog's filter: all supported types, playlists, then each
 // engine's groups; and the playlist-only filter of Load.
 QString openDialogFilter();

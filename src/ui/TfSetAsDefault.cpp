@@ -54,12 +54,9 @@ QCheckBox* TfSetAsDefault::box(const QString& extension) const {
 void TfSetAsDefault::btnDefaultClick() {
   // The class offers every type the player takes; only the ticked
   // extensions are made its.
-  QStringList all = EngineRegistry::mediaExtensions();
-  for (const QString& e : {QStringLiteral(".m3u"), QStringLiteral(".pls")})
-    if (!all.contains(e)) all << e;
   QStringList failures;
   QString error;
-  if (!root_.registerClass(program_, all, &error)) failures << error;
+  if (!root_.registerClass(program_, EngineRegistry::openableExtensions(), &error)) failures << error;
   for (int i = 0; i < extensions().size(); ++i)
     if (boxes_[i]->isChecked() && !root_.registerExtension(extensions()[i], &error)) failures << error;
   // What could not be written is said where a user who asks can see it;

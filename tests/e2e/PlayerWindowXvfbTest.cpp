@@ -45,7 +45,7 @@ struct RunningPlayer {
     env.insert("XDG_DATA_HOME", xdg.dataHome);
     env.insert("XDG_CONFIG_HOME", xdg.configHome);
     ClassesRoot root(xdg);
-    root.registerClass(QFileInfo(KORVO_BINARY).canonicalFilePath(), EngineRegistry::mediaExtensions(), nullptr);
+    root.registerClass(QFileInfo(KORVO_BINARY).canonicalFilePath(), EngineRegistry::openableExtensions(), nullptr);
     for (const QString& e : TfSetAsDefault::extensions()) root.registerExtension(e, nullptr);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
