@@ -12,7 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xdg-utils desktop-file-utils shared-mime-info appstream dpkg-dev
+  xdg-utils desktop-file-utils shared-mime-info appstream dpkg-dev dbus-daemon playerctl
   xvfb xauth x11-utils x11-apps xdotool
   sox lame ffmpeg mpg123 openmpt123 zip fluidsynth cd-paranoia sndfile-programs
 )

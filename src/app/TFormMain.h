@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+
+#include "app/Mpris.h"
 #include <memory>
 
 #include "app/StoredSettings.h"
@@ -100,6 +102,8 @@ class TFormMain : public QWidget {
   void wireWindows();
   void refreshToggles();
   void showError(const QString& text);
+  // What the desktop's media controls call, forwarded to the buttons' handlers.
+  Mpris::Hooks mprisHooks();
   void applySkinAgain(bool rememberPosition);
 
   QString programDir_;
@@ -140,6 +144,7 @@ class TFormMain : public QWidget {
   TFormPlaylist* formPlaylist_ = nullptr;
   TFormSkins* formSkins_ = nullptr;
   TfSetAsDefault* setAsDefault_ = nullptr;
+  Mpris* mpris_ = nullptr;
   TFormArtist* formArtist_ = nullptr;
   TrackNameScroller* trackName_ = nullptr;
   std::unique_ptr<MainView> view_;

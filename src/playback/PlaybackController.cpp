@@ -77,6 +77,7 @@ void PlaybackController::PlayPath(const QString& path) {
   view_.setApplicationTitle(shown);
   view_.ShowTrackName(shown);
   settings_.writeString("Properties", "LastStream", path);
+  startedPath_ = path;
 }
 
 void PlaybackController::btnStopClick() {

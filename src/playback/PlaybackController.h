@@ -51,6 +51,8 @@ class PlaybackController : public QObject {
   void setCurrentPath(const QString& path) { currentPath_ = path; }
   bool IsPlaying() const { return playing_; }
   bool IsPaused() const { return paused_; }
+  // The item the last start played (what LastStream holds).
+  const QString& StartedPath() const { return startedPath_; }
   bool RepeatOn() const { return repeat_; }
   bool ShuffleOn() const { return shuffle_; }
   bool StopAtEOF() const { return stopAtEnd_; }
@@ -83,6 +85,7 @@ class PlaybackController : public QObject {
   QString currentPath_;
   bool playing_ = false;
   bool paused_ = false;
+  QString startedPath_;
   bool repeat_ = false;
   bool shuffle_ = false;
   bool stopAtEnd_ = false;

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <sys/stat.h>
 #include <QTemporaryDir>
 #include <cmath>
@@ -239,6 +241,50 @@ TEST(Player, SeveralFilesOnOneCommandLine) {
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[3]; }, 5000)) << "the first handed over plays";
   EXPECT_EQ(terminate(*first), 0);
   EXPECT_EQ(QString::fromUtf8(testmedia::readFile(s.home + "/korvopl.m3u")).split("\r\n", Qt::SkipEmptyParts), files);
+}
+
+// The desktop's media controls over MPRIS, on a session bus of the test's
+// own: playerctl pauses and plays, goes to the next item and reads its title.
+TEST(Player, MediaControlsOverMpris) {
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || QStandardPaths::findExecutable("playerctl").isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "dbus-daemon and playerctl are needed";
+    GTEST_SKIP() << "dbus-daemon and playerctl are needed";
+  }
+  Session s;
+  QStringList files;
+  for (const char* n : {"first.mp3", "second.mp3"}) {
+    files << s.dir.filePath(n);
+    if (!testmedia::makeMp3(files.last(), 20.0)) GTEST_SKIP() << "sox and lame are needed";
+  }
+  QProcess bus;
+  bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+  ASSERT_TRUE(bus.waitForStarted());
+  ASSERT_TRUE(bus.waitForReadyRead(10000));
+  const QString address = QString::fromLatin1(bus.readLine()).trimmed();
+  ASSERT_FALSE(address.isEmpty());
+  QProcessEnvironment e = s.env();
+  e.insert("DBUS_SESSION_BUS_ADDRESS", address);
+  const auto ctl = [&](const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start("playerctl", QStringList{"-p", "korvo"} + args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  };
+  auto player = s.start(files, e);
+  ASSERT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 20000));
+  ctl({"play-pause"});
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Paused"; }, 5000));
+  ctl({"play-pause"});
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 5000));
+  EXPECT_EQ(ctl({"metadata", "title"}), "first.mp3");
+  ctl({"next"});
+  EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[1]; }, 5000));
+  EXPECT_EQ(ctl({"metadata", "title"}), "second.mp3");
+  EXPECT_EQ(ctl({"metadata", "xesam:url"}), QUrl::fromLocalFile(files[1]).toString());
+  EXPECT_EQ(terminate(*player), 0);
+  bus.terminate();
+  bus.waitForFinished(5000);
 }
 
 TEST(Player, APlaylistArgumentPlaysEveryItemInOrderAndWraps) {

@@ -1,0 +1,127 @@
+#include "app/Mpris.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QStringList>
+
+#include "platform/ClassesRoot.h"
+#include "playback/EngineRegistry.h"
+
+namespace {
+
+constexpr const char* kPath = "/org/mpris/MediaPlayer2";
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+
+}  // namespace
+
+class MprisRoot : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+  Q_PROPERTY(bool CanQuit READ canQuit)
+  Q_PROPERTY(bool CanRaise READ canRaise)
+  Q_PROPERTY(bool HasTrackList READ hasTrackList)
+  Q_PROPERTY(QString Identity READ identity)
+  Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+  Q_PROPERTY(QStringList SupportedUriSchemes READ uriSchemes)
+  Q_PROPERTY(QStringList SupportedMimeTypes READ mimeTypes)
+ public:
+  explicit MprisRoot(Mpris* m) : QDBusAbstractAdaptor(m), m_(m) {}
+  bool canQuit() const { return true; }
+  bool canRaise() const { return true; }
+  bool hasTrackList() const { return false; }
+  QString identity() const { return QStringLiteral("Korvo Multimedia Player"); }
+  QString desktopEntry() const { return QStringLiteral("korvo"); }
+  QStringList uriSchemes() const { return {"file", "http", "https"}; }
+  QStringList mimeTypes() const { return ClassesRoot::mimeTypesOf(EngineRegistry::openableExtensions()); }
+ public slots:
+  void Raise() { m_->hooks().raise(); }
+  void Quit() { m_->hooks().quit(); }
+
+ private:
+  Mpris* m_;
+};
+
+class MprisPlayer : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+  Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+  Q_PROPERTY(double Rate READ rate WRITE setRate)
+  Q_PROPERTY(double MinimumRate READ rate)
+  Q_PROPERTY(double MaximumRate READ rate)
+  Q_PROPERTY(QVariantMap Metadata READ metadata)
+  Q_PROPERTY(double Volume READ volume WRITE setVolume)
+  Q_PROPERTY(qlonglong Position READ position)
+  Q_PROPERTY(bool CanGoNext READ yes)
+  Q_PROPERTY(bool CanGoPrevious READ yes)
+  Q_PROPERTY(bool CanPlay READ yes)
+  Q_PROPERTY(bool CanPause READ yes)
+  Q_PROPERTY(bool CanSeek READ yes)
+  Q_PROPERTY(bool CanControl READ yes)
+ public:
+  explicit MprisPlayer(Mpris* m) : QDBusAbstractAdaptor(m), m_(m) {}
+  QString playbackStatus() const { return m_->hooks().playbackStatus(); }
+  double rate() const { return 1.0; }
+  void setRate(double) {}
+  QVariantMap metadata() const { return m_->hooks().metadata(); }
+  double volume() const { return m_->hooks().volume(); }
+  void setVolume(double v) { m_->hooks().setVolume(std::clamp(v, 0.0, 1.0)); }
+  qlonglong position() const { return m_->hooks().positionUs(); }
+  bool yes() const { return true; }
+ public slots:
+  void Next() { m_->hooks().next(); }
+  void Previous() { m_->hooks().previous(); }
+  void Pause() { m_->hooks().pause(); }
+  void PlayPause() { playbackStatus() == QLatin1String("Playing") ? m_->hooks().pause() : m_->hooks().play(); }
+  void Stop() { m_->hooks().stop(); }
+  void Play() { m_->hooks().play(); }
+  void Seek(qlonglong offsetUs) { m_->hooks().setPositionUs(std::max<qlonglong>(0, position() + offsetUs)); }
+  void SetPosition(const QDBusObjectPath&, qlonglong positionUs) {
+    if (positionUs >= 0) m_->hooks().setPositionUs(positionUs);
+  }
+  void OpenUri(const QString& uri) { m_->hooks().openUri(uri); }
+ signals:
+  void Seeked(qlonglong positionUs);
+
+ private:
+  Mpris* m_;
+};
+
+Mpris::Mpris(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  new MprisRoot(this);
+  new MprisPlayer(this);
+  if (!bus.registerObject(kPath, this)) return;
+  for (const QString& name : {QStringLiteral("org.mpris.MediaPlayer2.korvo"),
+                              QStringLiteral("org.mpris.MediaPlayer2.korvo.instance%1").arg(QCoreApplication::applicationPid())})
+    if (bus.registerService(name)) {
+      service_ = name;
+      break;
+    }
+}
+
+Mpris::~Mpris() {
+  if (service_.isEmpty()) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.unregisterService(service_);
+  bus.unregisterObject(kPath);
+}
+
+void Mpris::notifyChanged(const QStringList& properties) {
+  if (service_.isEmpty()) return;
+  QVariantMap changed;
+  for (const QString& p : properties) {
+    if (p == QLatin1String("PlaybackStatus")) changed.insert(p, hooks_.playbackStatus());
+    if (p == QLatin1String("Metadata")) changed.insert(p, hooks_.metadata());
+    if (p == QLatin1String("Volume")) changed.insert(p, hooks_.volume());
+  }
+  QDBusMessage signal = QDBusMessage::createSignal(kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+  signal << QString::fromLatin1(kPlayer) << changed << QStringList();
+  QDBusConnection::sessionBus().send(signal);
+}
+
+#include "Mpris.moc"
