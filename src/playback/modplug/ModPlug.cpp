@@ -42,12 +42,16 @@ bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QStri
   int r;
   while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const la_int64_t size = archive_entry_size(entry);
-    if (size <= 0 || size > kMaxModuleBytes) continue;
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    const la_ssize_t got = archive_read_data(a.get(), bytes.data(), size_t(size));
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > kMaxModuleBytes) continue;
+    // Read as it comes rather than sized by what the header claims: a tiny
+    // crafted archive must not make the player set aside 256 MB.
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    la_ssize_t got = 0;
+    while ((got = archive_read_data(a.get(), chunk, sizeof chunk)) > 0 && bytes.size() + got <= kMaxModuleBytes)
+      bytes.append(chunk, qsizetype(got));
     if (got < 0) break;
-    bytes.truncate(qsizetype(got));
+    if (got > 0 || bytes.isEmpty()) continue;  // too large, or nothing in it
     if (probablyModule(bytes)) {
       *module = bytes;
       return true;
