@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::app();
   // Pictures far larger than a skin's are refused before they are
   // allocated (the fuzzer's memory limit is not the player's).
-  QImageReader::setAllocationLimit(64);
+  QImageReader::setAllocationLimit(8);
   if (size < 2) return 0;
   const size_t iniBytes = std::min(size - 2, size_t(data[0]) | size_t(data[1]) << 8);
   const QByteArray iniText = fuzz::bytes(data + 2, iniBytes);
