@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QCryptographicHash>
-#include <QDBusObjectPath>
 #include <QMimeData>
 #include <QUrl>
 #include <QTimer>
@@ -18,6 +16,7 @@
 
 #include "app/DesktopDialogs.h"
 #include "app/HandOffQueue.h"
+#include "app/MediaControlHooks.h"
 #include "app/Mpris.h"
 #include "app/MainMenu.h"
 #include "app/TagFields.h"
@@ -121,9 +120,6 @@ void TFormMain::FormCreate() {
     raise();
     activateWindow();
   });
-  mpris_ = new Mpris(mprisHooks(), this);
-  connect(controller_, &PlaybackController::playingChanged, mpris_,
-          [this] { mpris_->notifyChanged({"PlaybackStatus", "Metadata"}); });
 
   wireDecoder();
   wireControls();
@@ -249,75 +245,6 @@ void TFormMain::wireWindows() {
 
 void TFormMain::showError(const QString& text) { view_->showError(text); }
 
-Mpris::Hooks TFormMain::mprisHooks() {
-  Mpris::Hooks h;
-  PlaybackController* c = controller_;
-  h.play = [c] {
-    if (c->IsPaused())
-      c->btnPauseClick();
-    else if (!c->IsPlaying())
-      c->btnPlayClick();
-  };
-  h.pause = [c] {
-    if (c->IsPlaying() && !c->IsPaused()) c->btnPauseClick();
-  };
-  h.stop = [c] { c->btnStopClick(); };
-  h.next = [c] { c->btnNextClick(); };
-  h.previous = [c] { c->btnPrevClick(); };
-  h.raise = [this] {
-    show();
-    raise();
-    activateWindow();
-  };
-  h.quit = [this] { close(); };
-  // An address given to the player is handled as a later launch's file.
-  h.openUri = [this](const QString& uri) {
-    const QUrl url(uri);
-    WMHandOff(url.isLocalFile() ? url.toLocalFile() : uri);
-  };
-  h.playbackStatus = [c] {
-    // A paused player does not count as playing.
-    return c->IsPaused() ? QStringLiteral("Paused") : c->IsPlaying() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
-  };
-  h.metadata = [this, c] {
-    QVariantMap m;
-    const QString path = c->StartedPath();
-    // One object path per item; its name only needs to differ between items.
-    const QByteArray id = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/korvo/Korvo/Track/t" + QString::fromLatin1(id))));
-    const TrackNameDisplay& name = trackName_->display();
-    m.insert("xesam:title", name.SavedTrackName.isEmpty() ? name.text : name.SavedTrackName);
-    if (!path.isEmpty())
-      m.insert("xesam:url", EngineRegistry::isStream(path) ? path : QUrl::fromLocalFile(path).toString());
-    if (position_->durationSeconds() > 0) m.insert("mpris:length", qlonglong(position_->durationSeconds()) * 1000000);
-    return m;
-  };
-  h.positionUs = [this] {
-    // The elapsed time the display keeps, " hh:mm:ss".
-    const QStringList f = position_->elapsedText().trimmed().split(':');
-    qlonglong seconds = 0;
-    for (const QString& part : f) seconds = seconds * 60 + part.toLongLong();
-    return seconds * 1000000;
-  };
-  h.setPositionUs = [this](qlonglong us) {
-    const unsigned duration = position_->durationSeconds();
-    if (duration == 0 || !controller_->IsPlaying()) return;
-    const double fraction = std::min(1.0, double(us) / 1e6 / duration);
-    view_->setSeekPosition(int(fraction * view_->seekMaximum()));
-    position_->BarSeekHorzStopTracking();
-  };
-  h.volume = [this] {
-    const int max = c_.BarVolHorz->MaxValue();
-    return max > 0 ? double(c_.BarVolHorz->Value()) / max : 0.0;
-  };
-  h.setVolume = [this](double v) {
-    c_.BarVolHorz->setValue(int(std::lround(v * c_.BarVolHorz->MaxValue())));
-    volume_->BarVolHorzChange();
-    volume_->BarVolHorzStopTracking();
-  };
-  return h;
-}
-
 void TFormMain::tellNothingIsKept(const QString& why) {
   nothingKept_ = true;
   showError(why);
@@ -415,9 +342,16 @@ void TFormMain::FormShow() {
     playlist_->setNavigationIndex(playlist_->FindPath(firstArgument_));
   }
   for (const QString& path : std::exchange(furtherArguments_, {})) adder_->appendHandedOver(path);
-  // Whether the desktop still opens the player's files with it: asked once
-  // the window is up, unless the user said not to.
+  // Once the window is up, not before it shows: the media controls on the
+  // session bus, and whether the desktop still opens the player's files
+  // with it (asked unless the user said not to).
   QTimer::singleShot(0, this, [this] {
+    mpris_ = new Mpris(mediaControlHooks(MediaControlParts{*this, *controller_, *position_, *view_, *trackName_,
+                                                           *c_.BarVolHorz, *volume_,
+                                                           [this](const QString& song) { WMHandOff(song); }}),
+                       this);
+    connect(controller_, &PlaybackController::playingChanged, mpris_,
+            [this] { mpris_->notifyChanged({"PlaybackStatus", "Metadata"}); });
     if (!setAsDefault_->cbStartup->isChecked() && setAsDefault_->check()) chooser_->openModal(*setAsDefault_);
   });
 }

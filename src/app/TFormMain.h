@@ -102,8 +102,6 @@ class TFormMain : public QWidget {
   void wireWindows();
   void refreshToggles();
   void showError(const QString& text);
-  // What the desktop's media controls call, forwarded to the buttons' handlers.
-  Mpris::Hooks mprisHooks();
   void applySkinAgain(bool rememberPosition);
 
   QString programDir_;

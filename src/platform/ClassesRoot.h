@@ -32,8 +32,9 @@ class ClassesRoot {
   // The MIME type of a file extension (".mp3"): the shared MIME database's
   // when it knows the extension, else one of ours.
   static QString mimeTypeOf(const QString& extension);
-  // The desktop entry's Exec value for a program: its full path quoted as
-  // the desktop entry specification asks, then %F.
+  // The desktop entry's Exec value for a program: its full path in double
+  // quotes (", `, $ and \ escaped, then every backslash doubled, as desktop
+  // files read them), then %F.
   static QString execLine(const QString& program);
   // The types of extensions, each once, in order.
   static QStringList mimeTypesOf(const QStringList& extensions);

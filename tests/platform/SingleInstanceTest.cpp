@@ -10,21 +10,12 @@
 
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
+#include "support/CoreApp.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
-QCoreApplication& app() {
-  static QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                            : new QCoreApplication(argc, argv);
-  return *a;
-}
-
 TEST(SingleInstance, OnlyOneHolderPerProgramDirectory) {
-  app();
+  coreApp();
   QTemporaryDir dir;
   const QString d = dir.path() + "/";
   SingleInstance first(d), second(d);
@@ -36,7 +27,7 @@ TEST(SingleInstance, OnlyOneHolderPerProgramDirectory) {
 }
 
 TEST(SingleInstance, HandOffWritesTheFileAndWaitsForTheAnswer) {
-  app();
+  coreApp();
   QTemporaryDir dir;
   const QString d = dir.path() + "/";
   SingleInstance running(d);
@@ -60,7 +51,7 @@ TEST(SingleInstance, HandOffWritesTheFileAndWaitsForTheAnswer) {
 // listens and all before its window is ready: every path arrives exactly
 // once, odd names included, and every launch hears that it was taken.
 TEST(SingleInstance, ConcurrentHandOffsAllArriveOnce) {
-  app();
+  coreApp();
   for (int launches : {1, 2, 20}) {
     QTemporaryDir dir;
     const QString d = dir.path() + "/";
@@ -95,7 +86,7 @@ TEST(SingleInstance, ConcurrentHandOffsAllArriveOnce) {
 }
 
 TEST(SingleInstance, HandOffToAHungInstanceGivesUpInTime) {
-  app();
+  coreApp();
   QTemporaryDir dir;
   const QString d = dir.path() + "/";
   // A server that accepts and never answers: the event loop is not run.

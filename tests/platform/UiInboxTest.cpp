@@ -4,18 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/UiInbox.h"
+#include "support/CoreApp.h"
 
 namespace {
-
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
-QCoreApplication& app() {
-  static QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                            : new QCoreApplication(argc, argv);
-  return *a;
-}
 
 void runEventsFor(int ms) {
   QEventLoop loop;
@@ -28,7 +19,7 @@ void runEventsFor(int ms) {
 // the tick (or for an urgent value behind it), and turning collection off
 // hands over what waits.
 TEST(UiInbox, LazyValuesWaitForTheTickAndKeepTheirOrder) {
-  app();
+  coreApp();
   std::vector<int> got;
   UiInbox<int> inbox([&](int& v) { got.push_back(v); });
 

@@ -1,0 +1,89 @@
+#include "app/MediaControlHooks.h"
+
+#include <QCryptographicHash>
+#include <QDBusObjectPath>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/TSlider.h"
+#include "mediainfo/TrackPanel.h"
+#include "playback/EngineRegistry.h"
+#include "playback/PlaybackController.h"
+#include "playback/PlayerView.h"
+#include "playback/SongPosition.h"
+#include "sound/VolumeControls.h"
+#include "ui/TrackNameScroller.h"
+
+Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
+  Mpris::Hooks h;
+  PlaybackController* c = &p.controller;
+  h.play = [c] {
+    if (c->IsPaused())
+      c->btnPauseClick();
+    else if (!c->IsPlaying())
+      c->btnPlayClick();
+  };
+  h.pause = [c] {
+    if (c->IsPlaying() && !c->IsPaused()) c->btnPauseClick();
+  };
+  h.stop = [c] { c->btnStopClick(); };
+  h.next = [c] { c->btnNextClick(); };
+  h.previous = [c] { c->btnPrevClick(); };
+  QWidget* w = &p.window;
+  h.raise = [w] {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  };
+  h.quit = [w] { w->close(); };
+  // An address given to the player is handled as a later launch's file.
+  h.openUri = [handOff = p.handOff](const QString& uri) {
+    const QUrl url(uri);
+    handOff(url.isLocalFile() ? url.toLocalFile() : uri);
+  };
+  h.playbackStatus = [c] {
+    // A paused player does not count as playing.
+    return c->IsPaused() ? QStringLiteral("Paused") : c->IsPlaying() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+  };
+  h.metadata = [c, names = &p.trackName, position = &p.position] {
+    QVariantMap m;
+    const QString path = c->StartedPath();
+    // One object path per item; its name only needs to differ between items.
+    const QByteArray id = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    m.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/korvo/Korvo/Track/t" + QString::fromLatin1(id))));
+    const TrackNameDisplay& name = names->display();
+    m.insert("xesam:title", name.SavedTrackName.isEmpty() ? name.text : name.SavedTrackName);
+    if (!path.isEmpty())
+      m.insert("xesam:url", EngineRegistry::isStream(path) ? path : QUrl::fromLocalFile(path).toString());
+    if (position->durationSeconds() > 0) m.insert("mpris:length", qlonglong(position->durationSeconds()) * 1000000);
+    return m;
+  };
+  SongPosition* position = &p.position;
+  h.positionUs = [position] {
+    // The elapsed time the display keeps, " hh:mm:ss".
+    const QStringList f = position->elapsedText().trimmed().split(':');
+    qlonglong seconds = 0;
+    for (const QString& part : f) seconds = seconds * 60 + part.toLongLong();
+    return seconds * 1000000;
+  };
+  h.setPositionUs = [c, position, view = &p.view](qlonglong us) {
+    const unsigned duration = position->durationSeconds();
+    if (duration == 0 || !c->IsPlaying()) return;
+    const double fraction = std::min(1.0, double(us) / 1e6 / duration);
+    view->setSeekPosition(int(fraction * view->seekMaximum()));
+    position->BarSeekHorzStopTracking();
+  };
+  TSlider* bar = &p.volumeBar;
+  h.volume = [bar] {
+    const int max = bar->MaxValue();
+    return max > 0 ? double(bar->Value()) / max : 0.0;
+  };
+  h.setVolume = [bar, volume = &p.volume](double v) {
+    bar->setValue(int(std::lround(v * bar->MaxValue())));
+    volume->BarVolHorzChange();
+    volume->BarVolHorzStopTracking();
+  };
+  return h;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include "app/Mpris.h"
+
+class PlaybackController;
+class PlayerView;
+class QWidget;
+class SongPosition;
+class TrackNameScroller;
+class TSlider;
+class VolumeControls;
+
+// What the desktop's media controls reach: the main window's parts, so each
+// call goes to the handler the matching button or bar would call.
+struct MediaControlParts {
+  QWidget& window;
+  PlaybackController& controller;
+  SongPosition& position;
+  PlayerView& view;
+  TrackNameScroller& trackName;
+  TSlider& volumeBar;
+  VolumeControls& volume;
+  // A later launch's file (message 1025).
+  std::function<void(const QString&)> handOff;
+};
+
+// The hooks MPRIS calls, over those parts. UI thread only.
+Mpris::Hooks mediaControlHooks(const MediaControlParts& parts);
