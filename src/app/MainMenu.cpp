@@ -1,44 +1,137 @@
 #include "app/MainMenu.h"
 
 #include <QMenu>
+#include <QWidget>
+#include <cstdio>
 
-#include "playback/PlaybackController.h"
-#include "ui/ViewModeSwitcher.h"
-
-MainMenu::MainMenu(QWidget* owner, PlaybackController& playback, ViewModeSwitcher& modes)
-    : QObject(owner), popup_(new QMenu(owner)), corner_(new QMenu(owner)) {
-  PlaybackController* p = &playback;
-  ViewModeSwitcher* v = &modes;
-  const auto corners = [v](QMenu* m, const char* tl, const char* tr, const char* bl, const char* br) {
-    m->addAction(tl, v, [v] { v->cornerSwitch(ViewMode::TopLeft); });
-    m->addAction(tr, v, [v] { v->cornerSwitch(ViewMode::TopRight); });
-    m->addAction(bl, v, [v] { v->cornerSwitch(ViewMode::BotLeft); });
-    m->addAction(br, v, [v] { v->cornerSwitch(ViewMode::BotRight); });
-  };
-  corners(corner_, "Top Left", "Top Right", "Bottom Left", "Bottom Right");
-
-  popup_->addAction("&Play", p, &PlaybackController::btnPlayClick);
-  popup_->addAction("P&ause", p, &PlaybackController::btnPauseClick);
-  popup_->addAction("&Stop", p, &PlaybackController::btnStopClick);
-  popup_->addAction("&Next Track", p, &PlaybackController::btnNextClick);
-  popup_->addAction("P&revious Track", p, &PlaybackController::btnPrevClick);
-  popup_->addSeparator();
-  popup_->addAction("&Open File...", this, &MainMenu::openFileRequested);
-  popup_->addAction("Open &URL...", this, &MainMenu::openUrlRequested);
-  popup_->addAction("Playlis&t", this, &MainMenu::playlistToggleRequested);
-  QMenu* view = popup_->addMenu("&View Mode");
-  view->addAction("&Main Menu", v, [v] { v->panelSwitch(ViewMode::MainMenu); });
-  view->addAction("&EQ Menu", v, [v] { v->panelSwitch(ViewMode::EQ); });
-  view->addAction("&ID3 Menu", v, [v] { v->panelSwitch(ViewMode::ID3); });
-  view->addAction("&Prefs. Menu", v, [v] { v->panelSwitch(ViewMode::Prefs); });
-  view->addSeparator();
-  view->addAction("&Small Mode", v, &ViewModeSwitcher::smallSwitch);
-  corners(view, "Top &Left", "&Top Right", "&Bottom Left", "Bottom &Right");
-  popup_->addAction("&Skins...", this, &MainMenu::skinsRequested);
-  popup_->addAction("Set as Default", this, &MainMenu::setAsDefaultRequested);
-  popup_->addSeparator();
-  popup_->addAction("E&xit", this, &MainMenu::exitRequested);
+MainMenu::MainMenu(QWidget* owner, Handlers handlers)
+    : QObject(owner),
+      handlers_(std::move(handlers)),
+      popup_(new QMenu(owner)),
+      corner_(new QMenu(owner)),
+      tray_(new QMenu(owner)) {
+  popup_->setObjectName("PopupMenu1");
+  corner_->setObjectName("PMCorner");
+  tray_->setObjectName("pmTray");
+  build(popup_, {
+                    {"Open1", "&Open", nullptr, 0},
+                    {"OpenFile1", "&File", "OpenFile1Click", 1},
+                    {"MenuOpen", "&URL", "MenuOpenClick", 1},
+                    {"MenuOptions", "&Preferences", nullptr, 0},
+                    {"menu_Skins", "&Skins", "menu_SkinsClick", 1},
+                    {"menuOnTop", "&Always On Top", "MenuOnTopClick", 1, true},
+                    {"SetasDefault1", "Set as Default", "SetasDefault1Click", 1},
+                    {"ViewMode2", "&View Mode", nullptr, 0},
+                    {"menuMainMenu", "&Main Menu", "btnMainClick", 1},
+                    {"menuEQMenu", "&EQ Menu", "btnEQClick", 1},
+                    {"menuID3Menu", "&ID3 Menu", "btnID3Click", 1},
+                    {"menuPrefsMenu", "&Prefs. Menu", "btnPrefsClick", 1},
+                    {"N4", "-", nullptr, 1},
+                    {"menuPosTopLeft", "Top &Left", "MenuTop_LeftClick", 1},
+                    {"menuPosTopRight", "&Top Right", "MenuTop_RightClick", 1},
+                    {"menuPosBotLeft", "&Bottom Left", "MenuBot_LeftClick", 1},
+                    {"menuPosBotRight", "Bottom &Right", "MenuBot_RightClick", 1},
+                    {"N5", "-", nullptr, 1},
+                    {"menu_Small", "&Small Mode", "menu_SmallClick", 1},
+                    {"N6", "-", nullptr, 1},
+                    {"menuPlaylist", "Playlis&t", "btnPlaylistClick", 1, true},
+                    {"Playback1", "P&layback", nullptr, 0},
+                    {"menuPlay", "&Play", "btnPlayClick", 1},
+                    {"menuPause", "Pa&use", "btnPauseClick", 1},
+                    {"menuStop", "&Stop", "btnStopClick", 1},
+                    {"menuNext", "&Next Track", "btnNextClick", 1},
+                    {"menuPrev", "P&revious Track", "btnPrevClick", 1},
+                    // Never shown; their check marks still follow the
+                    // shuffle and repeat toggles.
+                    {"N2", "-", nullptr, 1, false, true},
+                    {"Playmode1", "Pla&ymode", nullptr, 1, false, true},
+                    {"menuRandom", "&Shuffle", "MMBShuffleClick", 2, true},
+                    {"menuRepeat", "&Repeat", "MMBRepeatClick", 2, true},
+                    {"DadaSearch1", "&MP3 Search", "DadaSearch1Click", 0},
+                    {"menuAbout", "&About", "menuAboutClick", 0},
+                    {"N1", "-", nullptr, 0},
+                    {"Minimize1", "M&inimize", "Minimize1Click", 0},
+                    {"Exit1", "E&xit", "Exit1Click", 0},
+                });
+  build(corner_, {
+                     {"TopLeft1", "Top Left", "MenuTop_LeftClick", 0},
+                     {"TopRight1", "Top Right", "MenuTop_RightClick", 0},
+                     {"BottomLeft1", "Bottom Left", "MenuBot_LeftClick", 0},
+                     {"BottomRight1", "Bottom Right", "MenuBot_RightClick", 0},
+                 });
+  build(tray_, {
+                   {"Open2", "&Open", nullptr, 0},
+                   {"File1", "&File", "OpenFile1Click", 1},
+                   {"URL1", "&URL", "MenuOpenClick", 1},
+                   {"N3", "-", nullptr, 0},
+                   {"Play1", "&Play", "btnPlayClick", 0},
+                   {"Pause1", "Pa&use", "btnPauseClick", 0},
+                   {"Stop1", "&Stop", "btnStopClick", 0},
+                   {"NextTrack1", "&Next Track", "btnNextClick", 0},
+                   {"PreviousTrack1", "P&revious Track", "btnPrevClick", 0},
+                   {"About1", "&About", "menuAboutClick", 0},
+                   {"N7", "-", nullptr, 0},
+                   {"Restore1", "&Minimize", "TrayIconTrayDefault", 0},
+                   {"Exit2", "E&xit", "Exit1Click", 0},
+               });
 }
 
-void MainMenu::popup(QPoint globalPos) { popup_->popup(globalPos); }
+void MainMenu::build(QMenu* menu, std::initializer_list<Entry> entries) {
+  QMenu* levels[3] = {menu, nullptr, nullptr};
+  for (const Entry& e : entries) {
+    QMenu* into = levels[e.depth];
+    if (!e.handler && qstrcmp(e.caption, "-") != 0) {
+      QMenu* sub = into->addMenu(QString::fromUtf8(e.caption));
+      sub->setObjectName(QString::fromUtf8(e.name) + "Menu");
+      sub->menuAction()->setObjectName(e.name);
+      sub->menuAction()->setVisible(!e.hidden);
+      levels[e.depth + 1] = sub;
+      continue;
+    }
+    add(into, e);
+  }
+}
+
+QAction* MainMenu::add(QMenu* into, const Entry& e) {
+  QAction* a = qstrcmp(e.caption, "-") == 0 ? into->addSeparator() : into->addAction(QString::fromUtf8(e.caption));
+  a->setObjectName(e.name);
+  a->setCheckable(e.checkable);
+  a->setVisible(!e.hidden);
+  if (!e.handler) return a;
+  const QString handler = QString::fromUtf8(e.handler);
+  const auto found = handlers_.constFind(handler);
+  if (found == handlers_.constEnd()) {
+    std::fprintf(stderr, "korvo: the menu entry %s has no handler %s\n", e.name, e.handler);
+    return a;
+  }
+  const std::function<void()> run = *found;
+  // The check mark is the state's, set by whoever changes the state: the
+  // flip Qt gives a checkable entry on a click is taken back first.
+  connect(a, &QAction::triggered, this, [run, a, checkable = e.checkable] {
+    if (checkable) a->setChecked(!a->isChecked());
+    run();
+  });
+  return a;
+}
+
+QAction* MainMenu::entry(const QString& name) const {
+  for (QMenu* m : {popup_, corner_, tray_}) {
+    if (QAction* a = m->findChild<QAction*>(name)) return a;
+    for (QMenu* sub : m->findChildren<QMenu*>())
+      if (sub->menuAction()->objectName() == name) return sub->menuAction();
+  }
+  return nullptr;
+}
+
+QPoint MainMenu::topLeftFor(QPoint globalPos) const {
+  return QPoint(globalPos.x() - popup_->sizeHint().width() / 2, globalPos.y());
+}
+
+void MainMenu::popup(QPoint globalPos) { popup_->popup(topLeftFor(globalPos)); }
 void MainMenu::popupCorner(QPoint globalPos) { corner_->popup(globalPos); }
+
+void MainMenu::setOnTop(bool on) { entry("menuOnTop")->setChecked(on); }
+void MainMenu::setPlaylistShown(bool shown) { entry("menuPlaylist")->setChecked(shown); }
+void MainMenu::setShuffle(bool on) { entry("menuRandom")->setChecked(on); }
+void MainMenu::setRepeat(bool on) { entry("menuRepeat")->setChecked(on); }
+void MainMenu::setRestoreCaption(const QString& caption) { entry("Restore1")->setText(caption); }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include "app/MediaControlHooks.h"
 #include "app/Mpris.h"
 #include "app/MainMenu.h"
+#include "app/MainShell.h"
 #include "app/TagFields.h"
 #include "audio/AudioSystem.h"
 #include "controls/TClearButton.h"
@@ -46,12 +48,14 @@
 #include "sound/TVumeter.h"
 #include "controls/AnalyzerBox.h"
 #include "sound/VolumeControls.h"
+#include "ui/DialogColours.h"
 #include "ui/FadeSpeedEdit.h"
 #include "ui/TfSetAsDefault.h"
 #include "ui/FileChooser.h"
 #include "ui/TFader.h"
 #include "ui/TrackNameScroller.h"
 #include "ui/ViewModeSwitcher.h"
+#include "ui/WebPages.h"
 
 static const char* const kTitle = MainView::kTitle;
 
@@ -73,7 +77,6 @@ TFormMain::~TFormMain() {
 void TFormMain::FormCreate() {
   setAcceptDrops(true);
   setWindowTitle(kTitle);
-  restoringFromTray_ = false;
   settings_ = std::make_unique<IniFile>(programDir_ + "Korvo.ini");
   desktop_ = std::make_unique<ScreenDesktop>(this);
 
@@ -113,7 +116,9 @@ void TFormMain::FormCreate() {
   skin_->setPlaylist(&formPlaylist_->controls());
   skin_->setArtist(formArtist_->iArtist());
   switcher_ = new ViewModeSwitcher(viewState_, this);
-  menu_ = new MainMenu(this, *controller_, *switcher_);
+  menu_ = new MainMenu(this, menuHandlers());
+  shell_ = new MainShell(*this, MainShell::Windows{formPlaylist_, formArtist_, formSkins_}, *menu_, *chooser_,
+                         WebPages::site(*settings_));
   handOff_ = new HandOffQueue(programDir_, *adder_, this);
   connect(handOff_, &HandOffQueue::bringToFront, this, [this] {
     show();
@@ -160,10 +165,10 @@ void TFormMain::wireControls() {
     connect(b, &TClearButton::OnClick, p, fn);
   click(c_.btnOpen, [this] { btnOpenClick(); });
   click(c_.btnPlaylist, [this] { btnPlaylistClick(); });
-  click(c_.btnClose, [this] { close(); });
-  click(c_.btnMinimize, [this] { showMinimized(); });
-  click(c_.btnFile, [this] { menu_->popup(mapToGlobal(c_.btnFile->geometry().bottomLeft())); });
-  connect(c_.btnAboutTheArtist, &TClearButton::OnClick, formArtist_, &TFormArtist::popUp);
+  click(c_.btnClose, [this] { btnCloseClick(); });
+  click(c_.btnMinimize, [this] { shell_->btnMinimizeClick(); });
+  click(c_.btnFile, [this] { btnFileClick(); });
+  click(c_.btnAboutTheArtist, [this] { chooser_->openModal(*formArtist_); });
   const std::pair<TClearButton*, ViewMode> panels[] = {
       {c_.btnMain, ViewMode::MainMenu}, {c_.btnEQ, ViewMode::EQ}, {c_.btnID3, ViewMode::ID3}, {c_.btnPrefs, ViewMode::Prefs}};
   for (const auto& [button, mode] : panels) click(button, [this, m = mode] { switcher_->panelSwitch(m); });
@@ -230,17 +235,12 @@ void TFormMain::wireWindows() {
     skin_->ApplySkin(name, true, true);
   });
   connect(formPlaylist_, &TFormPlaylist::mainMenuRequested, menu_, &MainMenu::popup);
-  connect(menu_, &MainMenu::openFileRequested, this, &TFormMain::btnOpenClick);
-  connect(menu_, &MainMenu::openUrlRequested, this, [this] {
-    if (const std::optional<QString> url = chooser_->chooseUrl(this)) adder_->AddMediaUrl(*url, true, false);
+  connect(menu_->PopupMenu1(), &QMenu::aboutToShow, this, [this] { menu_->setPlaylistShown(formPlaylist_->isVisible()); });
+  connect(controller_, &PlaybackController::flagsChanged, this, [this] {
+    menu_->setShuffle(controller_->ShuffleOn());
+    menu_->setRepeat(controller_->RepeatOn());
   });
-  connect(menu_, &MainMenu::playlistToggleRequested, this, &TFormMain::btnPlaylistClick);
-  connect(menu_, &MainMenu::setAsDefaultRequested, this, [this] { chooser_->openModal(*setAsDefault_); });
-  connect(menu_, &MainMenu::skinsRequested, this, [this] {
-    formSkins_->show();
-    formSkins_->raise();
-  });
-  connect(menu_, &MainMenu::exitRequested, this, &QWidget::close);
+  connect(skin_, &SkinApplier::coloursChanged, this, &DialogColours::apply);
 }
 
 void TFormMain::showError(const QString& text) { view_->showError(text); }
@@ -257,6 +257,10 @@ void TFormMain::btnOpenClick() {
 
 void TFormMain::btnPlaylistClick() { formPlaylist_->toggle(); }
 
+void TFormMain::btnFileClick() {
+  menu_->popup(QPoint(x() + c_.btnFile->x() + 53, y() + c_.btnFile->y() + 13));
+}
+
 void TFormMain::refreshToggles() {
   const auto paintToggle = [this](TImage* image, bool on) { image->setPicture(skin_->cut(image->geometry(), on)); };
   paintToggle(c_.clbStopAtEOF, controller_->StopAtEOF());
@@ -271,7 +275,7 @@ void TFormMain::refreshToggles() {
 
 void TFormMain::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (!restoringFromTray_ && !shownOnce_) {
+  if (!shell_->RestoringFromTray() && !shownOnce_) {
     shownOnce_ = true;
     view_->setLive();
     FormShow();
@@ -332,6 +336,10 @@ void TFormMain::FormShow() {
   if (stored_.Playlist) btnPlaylistClick();
   raise();
   activateWindow();
+  // Run twice, the stored value stays and the window and menu follow it.
+  shell_->OnTop = stored_.OnTop;
+  shell_->MenuOnTopClick();
+  shell_->MenuOnTopClick();
   if (!firstArgument_.isEmpty()) controller_->PlayPath(firstArgument_);
   // Several files at once: the first plays and all of them join the
   // playlist in order, as a burst of hand-offs does.
@@ -383,6 +391,7 @@ void TFormMain::updateAnalyser() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {
+  shell_->FormCloseQuery();
   // Asked to close in the middle of a fade (between its frames): the fade
   // is cut and the close comes as soon as the layout is done.
   if (skin_->applying()) {
@@ -415,7 +424,8 @@ void TFormMain::FormClose() {
   }
   stored_.X = viewState_.NormalPosition.x();
   stored_.Y = viewState_.NormalPosition.y();
-  stored_.Playlist = formPlaylist_->isVisible();
+  stored_.Playlist = shell_->playlistMeantVisible();
+  stored_.OnTop = shell_->OnTop;
   stored_.CheckDefault = setAsDefault_->cbStartup->isChecked();
   stored_.Rep = controller_->RepeatOn();
   stored_.Shuf = controller_->ShuffleOn();
@@ -438,6 +448,11 @@ void TFormMain::FormClose() {
   // A close the user asked for waits for them to read it; one asked for by
   // a signal (a logout, a kill) must not wait for anybody.
   if (!closeFromSignal_ && !nothingKept_) chooser_->warn(this, text);
+}
+
+void TFormMain::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && !isMinimized()) shell_->restoredByWindowManager();
 }
 
 void TFormMain::closeFromSignal() {

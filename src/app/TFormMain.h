@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
-#include "app/Mpris.h"
 #include <memory>
+
+#include "app/MainMenu.h"
+#include "app/Mpris.h"
 
 #include "app/StoredSettings.h"
 #include "mediainfo/TrackPanel.h"
@@ -16,7 +18,7 @@ class Desktop;
 class FadeSpeedEdit;
 class HandOffQueue;
 class IniFile;
-class MainMenu;
+class MainShell;
 class PlaybackController;
 class PlaylistController;
 class PlaylistModel;
@@ -65,6 +67,9 @@ class TFormMain : public QWidget {
   const TrackNameDisplay& trackName() const;
   SongPosition& position() { return *position_; }
   ViewModeSwitcher& viewModes() { return *switcher_; }
+  MainMenu& menu() { return *menu_; }
+  MainShell& shell() { return *shell_; }
+  TFormArtist& artistWindow() { return *formArtist_; }
   void FormShaperMouseDown(QMouseEvent* e);
   void FormShaperMouseMove(QMouseEvent* e);
   void FormShaperMouseUp(QMouseEvent* e);
@@ -77,6 +82,10 @@ class TFormMain : public QWidget {
   void WMHandOff(const QString& song);
   void btnOpenClick();
   void btnPlaylistClick();
+  void btnFileClick();
+  // btnClose, "E&xit" in the main and tray menus: the normal close.
+  void btnCloseClick() { close(); }
+  void MenuOpenClick();
   // SIGTERM, SIGINT, SIGHUP: the normal close, with nothing that waits.
   void closeFromSignal();
   void TimerAnalyzerTimer();
@@ -89,6 +98,7 @@ class TFormMain : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
 
@@ -103,6 +113,8 @@ class TFormMain : public QWidget {
   void refreshToggles();
   void showError(const QString& text);
   void applySkinAgain(bool rememberPosition);
+  // Every menu entry's handler by its name (MainMenuHandlers.cpp).
+  MainMenu::Handlers menuHandlers();
 
   QString programDir_;
   QString firstArgument_;
@@ -111,7 +123,6 @@ class TFormMain : public QWidget {
   std::unique_ptr<FileChooser> chooser_;
   StoredSettings stored_;
   ViewState viewState_;
-  bool restoringFromTray_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;
   bool closeFromSignal_ = false;
@@ -138,6 +149,7 @@ class TFormMain : public QWidget {
   TagFields* tagFields_ = nullptr;
   FadeSpeedEdit* fadeSpeed_ = nullptr;
   MainMenu* menu_ = nullptr;
+  MainShell* shell_ = nullptr;
   HandOffQueue* handOff_ = nullptr;
   TFormPlaylist* formPlaylist_ = nullptr;
   TFormSkins* formSkins_ = nullptr;

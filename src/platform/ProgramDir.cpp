@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
@@ -13,20 +12,7 @@
 namespace {
 
 QString cached;
-
-// A fresh per-user folder gets the skins shipped beside the executable, so
-// the player looks the same however it was installed.
-void seedSkins(const QString& from, const QString& to) {
-  const QString src = from + "/KorvoSkins";
-  if (!QFileInfo(src).isDir() || QFileInfo(to + "KorvoSkins").exists()) return;
-  QDirIterator it(src, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + "KorvoSkins/" + QDir(src).relativeFilePath(f);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::copy(f, target);
-  }
-}
+QString cachedShipped;
 
 QString withSlash(QString p) {
   if (!p.endsWith('/')) p += '/';
@@ -44,10 +30,19 @@ QString executableFolder() {
 }
 
 QString shippedFolder() {
+  if (!cachedShipped.isEmpty()) return cachedShipped;
   const QString exeDir = executableFolder();
-  if (QFileInfo(exeDir + "/KorvoSkins").isDir()) return exeDir;
   const QString installed = QDir::cleanPath(exeDir + "/../share/korvo");
-  return QFileInfo(installed + "/KorvoSkins").isDir() ? installed : exeDir;
+  cachedShipped = QFileInfo(exeDir + "/KorvoSkins").isDir() || !QFileInfo(installed + "/KorvoSkins").isDir()
+                      ? exeDir
+                      : installed;
+  return cachedShipped;
+}
+
+QString iconFolder() {
+  const QString exeDir = executableFolder();
+  if (QFileInfo(exeDir + "/icons/hicolor").isDir()) return exeDir + "/icons/hicolor";
+  return QDir::cleanPath(exeDir + "/../share/icons/hicolor");
 }
 
 QString libraryFolder() {
@@ -64,7 +59,6 @@ QString path() {
   if (!home.isEmpty()) {
     QDir().mkpath(home);
     cached = withSlash(QFileInfo(home).absoluteFilePath());
-    seedSkins(shipped, cached);
     return cached;
   }
   // An installed player (its data in ../share/korvo) keeps the user's
@@ -77,7 +71,6 @@ QString path() {
   if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
   const QString dir = withSlash(data + "/korvo");
   QDir().mkpath(dir);
-  seedSkins(shipped, dir);
   cached = dir;
   return cached;
 }
@@ -98,6 +91,9 @@ QString whyNotWritable() {
   return QString();
 }
 
-void reset() { cached.clear(); }
+void reset() {
+  cached.clear();
+  cachedShipped.clear();
+}
 
 }  // namespace ProgramDir

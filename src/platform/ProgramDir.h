@@ -6,7 +6,8 @@
 // Korvo.ini, korvopl.m3u, songtoplay.ini, KorvoSkins/ and the instance lock.
 // KORVO_HOME when set; else the executable's folder when it is writable (a
 // build tree, a portable copy) and no installed tree's; else
-// $XDG_DATA_HOME/korvo, seeded with the shipped skins. Created when missing. Always ends with "/".
+// $XDG_DATA_HOME/korvo. Created when missing. Always ends with "/". The
+// shipped skins stay where they are installed (see shippedFolder).
 namespace ProgramDir {
 
 QString path();
@@ -16,6 +17,9 @@ QString executableFolder();
 // the executable in a build tree or a portable copy, ../share/korvo in an
 // installed tree, found from the executable so the tree can move.
 QString shippedFolder();
+// The player's own icons (hicolor/NxN/apps/korvo.png): beside the
+// executable in a build tree, ../share/icons/hicolor in an installed one.
+QString iconFolder();
 // Where the VQF library and its code-book file are: beside the executable,
 // or ../lib/korvo in an installed tree.
 QString libraryFolder();

@@ -427,6 +427,7 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   QPalette formPal = p.form->palette();
   formPal.setColor(QPalette::Window, listColour);
   p.form->setPalette(formPal);
+  emit coloursChanged(listColour, text);
   if (!e.isEmpty()) {
     *error = e;
     return false;

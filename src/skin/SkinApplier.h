@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "skin/SkinFolders.h"
 #include "skin/SkinnedWindows.h"
 #include "ui/ViewState.h"
 
@@ -61,7 +62,8 @@ class SkinApplier : public QObject {
   QPoint startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const;
 
   static bool isSafeSkinName(const QString& name);
-  QString skinDirFor(const QString& name) const { return programDir_ + "KorvoSkins/" + name + "/"; }
+  // The user's own skin folder or the shipped one (see SkinFolders).
+  QString skinDirFor(const QString& name) const { return SkinFolders::dirOf(programDir_, name); }
 
   const SkinPictures& pictures() const { return pics_; }
   SkinIni* skinIni() const { return ini_.get(); }
@@ -76,6 +78,8 @@ class SkinApplier : public QObject {
   // The outermost application (and any request it took on) has ended.
   void applyFinished();
   void errorReported(const QString& text);
+  // The skin's list colours, which the menus and dialogs take too.
+  void coloursChanged(const QColor& background, const QColor& text);
 
  private:
   void place(QWidget* w, const QString& section, const QString& key, QString* error);

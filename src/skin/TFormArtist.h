@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class TNKImageForm;
 
-// "About the Artist": a window cut to the skin's about_the_artist.bmp; a
-// click anywhere on it closes it.
-class TFormArtist : public QWidget {
+// "About the Artist": a window cut to the skin's about_the_artist.bmp,
+// centred on the screen and above the others, shown modally; a click
+// anywhere on it closes it.
+class TFormArtist : public QDialog {
   Q_OBJECT
  public:
   TFormArtist();
   TNKImageForm* iArtist() const { return iArtist_; }
-  // Shows it in front.
-  void popUp();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
 
  private:
   TNKImageForm* iArtist_;

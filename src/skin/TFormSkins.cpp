@@ -12,6 +12,7 @@
 
 #include "platform/IniFile.h"
 #include "skin/SkinApplier.h"
+#include "skin/SkinFolders.h"
 
 TFormSkins::TFormSkins(QString programDir, IniFile& settings, const QWidget& playlistWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
@@ -66,7 +67,7 @@ QString TFormSkins::skinName() const { return eKorvoSkin_->text(); }
 void TFormSkins::setSkinName(const QString& name) { eKorvoSkin_->setText(name); }
 
 QStringList TFormSkins::listSkins(const QString& programDir) {
-  return QDir(programDir + "KorvoSkins").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  return SkinFolders::names(programDir);
 }
 
 void TFormSkins::showEvent(QShowEvent* e) {
@@ -84,7 +85,7 @@ void TFormSkins::btnOKClick() {
   const QString name = eKorvoSkin_->text();
   // A name from the listing or the settings file; one that would leave
   // KorvoSkins is refused like a missing skin.
-  if (!SkinApplier::isSafeSkinName(name) || !QFileInfo(programDir_ + "KorvoSkins/" + name + "/skin.ini").isFile()) {
+  if (!SkinApplier::isSafeSkinName(name) || !QFileInfo(SkinFolders::dirOf(programDir_, name) + "skin.ini").isFile()) {
     emit errorReported(SkinApplier::kMissingSkin);
     return;
   }

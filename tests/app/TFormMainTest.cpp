@@ -32,19 +32,14 @@
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/TFormPlaylist.h"
+#include "support/QtApp.h"
 #include "support/Seams.h"
 #include "support/TestMedia.h"
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
 
-QApplication& app() {
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return qtApp(); }
 
 struct Home {
   QTemporaryDir dir;
@@ -258,11 +253,14 @@ namespace {
 
 TEST(TFormMain, AMissingOrBrokenSkinFallsBackToOneThatApplies) {
   app();
-  // "Gone" does not exist; "Broken" has its skin.ini but lost a picture.
+  // "Gone" does not exist; "Broken" has its skin.ini but lost a picture,
+  // and so has the user's own "Default", which stands before the shipped one.
   for (const char* stored : {"Gone", "Broken"}) {
     Home h;
-    if (!h.skin("Blue", "Blue") || !h.skin("Blue", "Broken")) GTEST_SKIP() << "the shipped skins are not built";
+    if (!h.skin("Blue", "Blue") || !h.skin("Blue", "Broken") || !h.skin("Blue", "Default"))
+      GTEST_SKIP() << "the shipped skins are not built";
     QFile::remove(h.path + "KorvoSkins/Broken/MainMenu.bmp");
+    QFile::remove(h.path + "KorvoSkins/Default/MainMenu.bmp");
     h.ini().writeString("Properties", "Skin", stored);
     TFormMain w(h.path, QString());
     w.show();
@@ -337,7 +335,7 @@ TEST(TFormMain, EveryDialogCanBeCancelled) {
   TFormPlaylist& list = w.playlistWindow();
   const QList<std::pair<const char*, std::function<void()>>> paths = {
       {"Open", [&] { w.btnOpenClick(); }},
-      {"Open URL", [&] { action(&w, "Open &URL...")->trigger(); }},
+      {"Open URL", [&] { w.menu().entry("MenuOpen")->trigger(); }},
       {"Add Files", [&] { action(&list, "&Files")->trigger(); }},
       {"Add Directory", [&] { action(&list, "&Directory")->trigger(); }},
       {"Add Url", [&] { action(&list, "&Url")->trigger(); }},
@@ -359,7 +357,7 @@ TEST(TFormMain, EveryDialogCanBeCancelled) {
   EXPECT_EQ(w.controller().CurrentPath(), b);
   EXPECT_EQ(chooser.OpenDir, h.dir.path());
   chooser.answers = {{"http://radio/live"}};
-  action(&w, "Open &URL...")->trigger();
+  w.menu().entry("MenuOpen")->trigger();
   EXPECT_EQ(w.playlist().flTempList(), QStringList({"http://radio/live"}));
   chooser.answers = {{h.path + "saved"}};
   emit list.controls().btnSave->OnClick(list.controls().btnSave);

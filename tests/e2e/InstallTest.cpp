@@ -90,9 +90,12 @@ TEST(Install, TheTreeValidatesAndRunsWhereItLies) {
   EXPECT_EQ(player.exitCode(), 0);
   const QString said = QString::fromLocal8Bit(player.readAll());
   EXPECT_FALSE(said.contains("skin", Qt::CaseInsensitive)) << said.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(programDir + "KorvoSkins/Default/skin.ini"));
+  EXPECT_FALSE(QFileInfo::exists(programDir + "KorvoSkins")) << "the shipped skins are read where they are installed";
   EXPECT_TRUE(QFileInfo::exists(programDir + "system/vqf.dll")) << "the VQF library was found from the executable";
   EXPECT_TRUE(QFileInfo::exists(programDir + "Korvo.ini"));
+  QFile ini(programDir + "Korvo.ini");
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("Skin=Default")) << "the shipped Default skin was applied";
 }
 
 TEST(Install, TheDebianPackageHoldsTheTreeAndNamesItsLibraries) {

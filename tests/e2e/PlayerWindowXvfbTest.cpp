@@ -19,52 +19,11 @@
 #include "ui/TfSetAsDefault.h"
 #include "support/TestMedia.h"
 #include "support/Xvfb.h"
+#include "RunningPlayer.h"
 
 namespace {
 
 using testmedia::waitFor;
-
-// The player binary on the test's X server, in a home of its own.
-struct RunningPlayer {
-  QTemporaryDir dir;
-  QString home = dir.filePath("home");
-  QProcess p;
-  // A null ini leaves the home fresh.
-  explicit RunningPlayer(const QByteArray& ini, const QString& audio = "null", const QByteArray& playlist = {}) {
-    QDir().mkpath(home);
-    if (!ini.isNull()) testmedia::writeFile(home + "/Korvo.ini", ini);
-    if (!playlist.isNull()) testmedia::writeFile(home + "/korvopl.m3u", playlist);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KORVO_HOME", home);
-    env.insert("KORVO_SYSTEM_DIR", dir.filePath("system"));
-    env.insert("KORVO_AUDIO", audio);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // The desktop already opens the player's files with it, so the start-up
-    // check has nothing to ask and no dialog stands over the clicks.
-    const ClassesRoot::Folders xdg{dir.filePath("xdg-data"), dir.filePath("xdg-config")};
-    env.insert("XDG_DATA_HOME", xdg.dataHome);
-    env.insert("XDG_CONFIG_HOME", xdg.configHome);
-    ClassesRoot root(xdg);
-    root.registerClass(QFileInfo(KORVO_BINARY).canonicalFilePath(), EngineRegistry::openableExtensions(), nullptr);
-    for (const QString& e : TfSetAsDefault::extensions()) root.registerExtension(e, nullptr);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(KORVO_BINARY, {});
-  }
-  int stop() {
-    ::kill(pid_t(p.processId()), SIGTERM);
-    p.waitForFinished(15000);
-    return p.exitCode();
-  }
-  QString setting(const char* key) const { return IniFile(home + "/Korvo.ini").readString("Properties", key, ""); }
-};
-
-void click(int x, int y, int repeat = 1) {
-  QStringList args = {"mousemove", QString::number(x), QString::number(y), "click"};
-  if (repeat > 1) args << "--repeat" << QString::number(repeat) << "--delay" << "80";
-  args << "1";
-  ASSERT_TRUE(testmedia::run("xdotool", args, 10000));
-}
 
 // The time display's pixels, to see it change.
 QImage region(const QRect& r) { return Xvfb::captureRoot().copy(r); }
@@ -121,9 +80,7 @@ namespace {
 TEST(PlayerWindow, AFreshHomeStartsCentredShapedAndLaidOutByTheSkin) {
   RunningPlayer r(QByteArray{});
   ASSERT_TRUE(r.p.waitForStarted());
-  const QString& home = r.home;
-  const QString skinDir = home + "/KorvoSkins/Default/";
-  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(skinDir + "MainMenu.bmp"); }, 10000)) << "skins not seeded";
+  const QString skinDir = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Default/";
   const QImage face(skinDir + "MainMenu.bmp");
   ASSERT_FALSE(face.isNull());
   // No window manager: the work area is the whole 640 × 480 screen.

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include "controls/TSlider.h"
 #include "platform/IniFile.h"
 #include "skin/SkinApplier.h"
+#include "skin/SkinFolders.h"
 #include "skin/SkinIni.h"
 #include "skin/TFormSkins.h"
 #include "skin/TNKImageForm.h"
@@ -238,6 +240,26 @@ TEST(SkinApplier, RefusalsAndErrorsLeaveAUsableWindow) {
   EXPECT_FALSE(w.applier->ApplySkin("Fixture", false, false));
   EXPECT_TRUE(w.errors.value(0).contains("btnStop"));
   EXPECT_TRUE(w.c.btnStop->isVisibleTo(&w.main));
+}
+
+TEST(SkinFolders, TheUsersSkinsAndTheShippedOnesAreReadInPlaceTheUsersFirst) {
+  QTemporaryDir user, shipped;
+  const QString u = user.path() + "/", s = shipped.path() + "/";
+  for (const char* d : {"KorvoSkins/Default", "KorvoSkins/mine"}) QDir().mkpath(u + d);
+  for (const char* d : {"KorvoSkins/Default", "KorvoSkins/Blue", "KorvoSkins/Plain"}) QDir().mkpath(s + d);
+  for (const char* f : {"KorvoSkins/Default/skin.ini", "KorvoSkins/mine/skin.ini"}) testmedia::writeFile(u + f, "");
+  for (const char* f : {"KorvoSkins/Default/skin.ini", "KorvoSkins/Blue/skin.ini"}) testmedia::writeFile(s + f, "");
+  EXPECT_EQ(SkinFolders::names(u, s), QStringList({"Blue", "Default", "mine", "Plain"}));
+  EXPECT_EQ(SkinFolders::dirOf(u, "Default", s), u + "KorvoSkins/Default/");  // the user's own wins
+  EXPECT_EQ(SkinFolders::dirOf(u, "Blue", s), s + "KorvoSkins/Blue/");
+  EXPECT_EQ(SkinFolders::dirOf(u, "Plain", s), u + "KorvoSkins/Plain/") << "no skin.ini anywhere: said as missing there";
+  // A portable copy keeps its things beside the skins it ships: one root.
+  EXPECT_EQ(SkinFolders::roots(s, s.chopped(1)), QStringList({s + "KorvoSkins/"}));
+  EXPECT_EQ(SkinFolders::names(s, s), QStringList({"Blue", "Default", "Plain"}));
+  // Nothing of the user's yet: the shipped ones alone, nothing copied.
+  QTemporaryDir fresh;
+  EXPECT_EQ(SkinFolders::names(fresh.path() + "/", s), QStringList({"Blue", "Default", "Plain"}));
+  EXPECT_FALSE(QFileInfo::exists(fresh.path() + "/KorvoSkins"));
 }
 
 TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {

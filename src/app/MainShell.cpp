@@ -1,0 +1,122 @@
+#include "app/MainShell.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QWidget>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/MainMenu.h"
+#include "app/MainView.h"
+#include "platform/ProgramDir.h"
+#include "playlist/TURLEntryForm.h"
+#include "ui/FileChooser.h"
+#include "ui/TDdhAppExt.h"
+#include "ui/TFormAbout.h"
+#include "ui/TKTop.h"
+#include "ui/WebPages.h"
+
+namespace {
+
+QIcon programIcon() {
+  QIcon icon;
+  const QString folder = ProgramDir::iconFolder();
+  for (const QString& size : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString png = folder + "/" + size + "/apps/korvo.png";
+    if (QFileInfo::exists(png)) icon.addFile(png);
+  }
+  return icon.isNull() ? QIcon::fromTheme("korvo") : icon;
+}
+
+}  // namespace
+
+MainShell::MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser& chooser, const QString& site)
+    : QObject(&main),
+      main_(main),
+      windows_(windows),
+      menu_(menu),
+      chooser_(chooser),
+      site_(site),
+      ktop_(new TKTop(&main)),
+      about_(std::make_unique<TFormAbout>(site)) {
+  if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(programIcon());
+  try {
+    tray_ = std::make_unique<TDdhAppExt>(&main);
+  } catch (const std::logic_error& e) {
+    std::fprintf(stderr, "korvo: %s\n", e.what());
+  }
+  if (tray_) {
+    tray_->setTrayHint(MainView::kTitle);
+    tray_->setTrayPopup(menu_.pmTray());
+    connect(tray_.get(), &TDdhAppExt::OnTrayDefault, this, &MainShell::TrayIconTrayDefault);
+    tray_->setTrayIconActive(true);
+  }
+}
+
+MainShell::~MainShell() = default;
+
+bool MainShell::playlistMeantVisible() const {
+  return minimised_ ? playlistWasOpen_ : windows_.playlist->isVisible();
+}
+
+void MainShell::btnMinimizeClick() {
+  if (!minimised_) playlistWasOpen_ = windows_.playlist->isVisible();
+  // Without a notification area a hidden player could not be found again:
+  // the window manager minimises it instead.
+  if (!tray_ || !tray_->TrayIconActive() || !TDdhAppExt::available()) {
+    minimiseWithoutTray();
+    return;
+  }
+  minimised_ = true;
+  main_.hide();
+  for (QWidget* w : {windows_.playlist, windows_.artist, windows_.skins, static_cast<QWidget*>(about_.get())}) w->hide();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TURLEntryForm*>(w)) w->hide();
+  menu_.setRestoreCaption("&Restore");
+}
+
+void MainShell::minimiseWithoutTray() {
+  minimised_ = true;
+  windows_.playlist->hide();
+  main_.showMinimized();
+}
+
+void MainShell::restoredByWindowManager() {
+  if (!minimised_) return;
+  minimised_ = false;
+  if (playlistWasOpen_) windows_.playlist->show();
+}
+
+void MainShell::TrayIconTrayDefault() {
+  restoring_ = true;
+  if (!main_.isVisible() || main_.isMinimized()) {
+    main_.showNormal();
+    if (minimised_ && playlistWasOpen_) windows_.playlist->show();
+    menu_.setRestoreCaption("M&inimize");
+  }
+  minimised_ = false;
+  main_.raise();
+  main_.activateWindow();
+  restoring_ = false;
+}
+
+void MainShell::MenuOnTopClick() {
+  OnTop = !OnTop;
+  ktop_->setKTop(OnTop);
+  menu_.setOnTop(OnTop);
+}
+
+void MainShell::menuAboutClick() {
+  about_->TabbedSheet->setCurrentIndex(0);
+  chooser_.openModal(*about_);
+}
+
+void MainShell::DadaSearch1Click() { QDesktopServices::openUrl(WebPages::searchProvider(site_)); }
+
+void MainShell::FormCloseQuery() {
+  if (tray_) tray_->setTrayIconActive(false);
+}

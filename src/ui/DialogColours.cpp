@@ -1,0 +1,64 @@
+#include "ui/DialogColours.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cmath>
+
+namespace DialogColours {
+
+namespace {
+
+double luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+}  // namespace
+
+QPalette paletteFor(const QColor& background, const QColor& textIn) {
+  const bool dark = luminance(background) < 0.5;
+  QColor text = textIn;
+  if (!text.isValid() || std::abs(luminance(text) - luminance(background)) < 0.3) text = dark ? Qt::white : Qt::black;
+  // Lines, frames and buttons a step away from the background, on the side
+  // of the text so they show.
+  const QColor button = mix(background, text, 0.12);
+  QPalette p;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QColor fore = g == QPalette::Disabled ? mix(background, text, 0.45) : text;
+    p.setColor(g, QPalette::Window, background);
+    p.setColor(g, QPalette::Base, mix(background, text, 0.05));  // fields stand out a little
+    p.setColor(g, QPalette::AlternateBase, mix(background, text, 0.06));
+    p.setColor(g, QPalette::Button, button);
+    p.setColor(g, QPalette::WindowText, fore);
+    p.setColor(g, QPalette::Text, fore);
+    p.setColor(g, QPalette::ButtonText, fore);
+    p.setColor(g, QPalette::BrightText, text);
+    p.setColor(g, QPalette::PlaceholderText, mix(background, text, 0.5));
+    p.setColor(g, QPalette::Highlight, g == QPalette::Disabled ? button : text);
+    p.setColor(g, QPalette::HighlightedText, background);
+    p.setColor(g, QPalette::Light, mix(button, text, 0.3));
+    p.setColor(g, QPalette::Midlight, mix(button, text, 0.15));
+    p.setColor(g, QPalette::Mid, mix(background, text, 0.3));
+    p.setColor(g, QPalette::Dark, mix(background, Qt::black, 0.4));
+    p.setColor(g, QPalette::Shadow, mix(background, Qt::black, 0.7));
+    p.setColor(g, QPalette::Link, mix(text, dark ? QColor(Qt::cyan) : QColor(Qt::blue), 0.4));
+    p.setColor(g, QPalette::ToolTipBase, background);
+    p.setColor(g, QPalette::ToolTipText, text);
+  }
+  return p;
+}
+
+void apply(const QColor& background, const QColor& text) {
+  const QPalette p = paletteFor(background, text);
+  static const char* const kinds[] = {"QMenu", "QDialog", "TFormSkins"};
+  // Windows made from now on take it from the application; the ones that
+  // exist (kept for the whole run, shown and hidden) are given it.
+  for (const char* cls : kinds) QApplication::setPalette(p, cls);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    for (const char* cls : kinds)
+      if (w->inherits(cls)) w->setPalette(p);
+}
+
+}  // namespace DialogColours

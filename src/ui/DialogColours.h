@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+// The menus and the player's dialogs in the skin's colours, so they do not
+// stand as stock boxes beside a dark skin. Set per class on the
+// application: the skinned windows keep the palettes the skin gave them.
+namespace DialogColours {
+
+// A whole palette from the skin's background and text colours; a text
+// colour too close to the background gives way to black or white.
+QPalette paletteFor(const QColor& background, const QColor& text);
+// Gives menus and dialogs (and the skins dialog) that palette.
+void apply(const QColor& background, const QColor& text);
+
+}  // namespace DialogColours
