@@ -17,6 +17,7 @@
 #include "support/QtApp.h"
 #include "support/Seams.h"
 #include "support/TestMedia.h"
+#include "ui/TDdhAppExt.h"
 #include "ui/TFormAbout.h"
 
 namespace {
@@ -189,6 +190,20 @@ TEST(MainShell, AboutAndArtistOpenModallyAndTheMenusTakeTheSkinsColours) {
   EXPECT_EQ(p.w->menu().PopupMenu1()->palette().color(QPalette::Window), list.color(QPalette::Base));
   EXPECT_EQ(about.palette().color(QPalette::Window), list.color(QPalette::Base));
   p.w->close();
+}
+
+TEST(MainShell, WithoutANotificationAreaMinimiseLeavesTheWindowToTheWindowManager) {
+  Player p("[Properties]\nCheckDefault=1\nPlaylist=1\n");
+  ASSERT_FALSE(TDdhAppExt::available()) << "the offscreen platform has no notification area";
+  ASSERT_TRUE(p.w->playlistWindow().isVisible());
+  p.w->menu().entry("Minimize1")->trigger();
+  EXPECT_TRUE(p.w->isVisible()) << "not hidden where no icon could bring it back";
+  EXPECT_TRUE(p.w->isMinimized());
+  EXPECT_FALSE(p.w->playlistWindow().isVisible());
+  p.w->showNormal();  // the window manager restores it
+  EXPECT_TRUE(p.w->playlistWindow().isVisible());
+  p.w->close();
+  EXPECT_EQ(p.setting("Playlist"), "1");
 }
 
 }  // namespace
