@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   QObject::connect(&closer, &SignalCloser::closeRequested, main, &TFormMain::closeFromSignal);
 
   main->show();
+  QTimer::singleShot(0, &AudioSystem::instance(), [] { AudioSystem::instance().probe(); });
   if (!notKept.isEmpty()) main->tellNothingIsKept(notKept);
   instance.deliver();
   const int rc = app.exec();

@@ -41,9 +41,12 @@ AudioSystem::AudioSystem(OutputFactory makeOutput)
   releaseTimer_->setSingleShot(true);
   releaseTimer_->setInterval(kReleaseAfterMs);
   connect(releaseTimer_, &QTimer::timeout, this, &AudioSystem::release);
-  // Opened at once, so a missing device is reported at start; nobody needs
-  // it yet, so it is released unless something plays.
+}
+
+void AudioSystem::probe() {
+  if (output_ || !users_.isEmpty()) return;
   openOutput();
+  // Nobody needs it yet: released unless something starts playing.
   if (output_ && output_->isDevice()) releaseTimer_->start();
 }
 

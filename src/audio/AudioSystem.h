@@ -39,6 +39,11 @@ class AudioSystem : public QObject, public DeviceUse {
   bool outputOpen() const { return output_ && !standIn_; }
 
   void setDeviceNeeded(const void* user, bool needed) override;
+  // Opens the output once, so a missing device is reported at start (the
+  // player calls it once its window shows: opening a sound server's device
+  // takes longer than the window), then lets a device go unless something
+  // plays. Nothing when the output is open already.
+  void probe();
 
  private:
   // Opens the configured output, or the silent one with a message.

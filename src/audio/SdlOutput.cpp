@@ -16,7 +16,10 @@ bool SdlOutput::open(Mixer* mixer, QString* error) {
   want.freq = Mixer::kRate;
   want.format = AUDIO_F32SYS;
   want.channels = Mixer::kChannels;
-  want.samples = 1024;
+  // A buffer for playback, not for games (about 93 ms), so SDL's audio
+  // thread wakes far less often. Volume, balance and seeking act in the
+  // mixer, before this buffer, so they stay prompt.
+  want.samples = kBufferFrames;
   want.callback = &SdlOutput::callback;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -7,6 +7,7 @@
 // The system's sound device through SDL (PulseAudio, PipeWire or ALSA).
 class SdlOutput : public AudioOutput {
  public:
+  static constexpr Uint16 kBufferFrames = 4096;
   ~SdlOutput() override;
   bool open(Mixer* mixer, QString* error) override;
   void close() override;

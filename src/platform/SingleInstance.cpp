@@ -4,38 +4,45 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
+#include <sys/socket.h>
+
 #include <QDir>
-#include <QFileInfo>
-#include <QElapsedTimer>
-#include <QLocalServer>
 #include <QFile>
-#include <QLocalSocket>
-#include <QThread>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/FileNames.h"
+#include "platform/HandOffSocket.h"
 #include "platform/IniFile.h"
 
-namespace {
-constexpr char kBareMessage[] = "1025\n";
-constexpr char kMessage[] = "1025 ";
-constexpr char kAnswer[] = "ok\n";
-// A path of PATH_MAX bytes, every one percent-encoded.
-constexpr qint64 kMaxLine = 3 * 4096 + 16;
-}  // namespace
+using HandOffSocket::kAnswer;
+using HandOffSocket::kBareMessage;
+using HandOffSocket::kMaxLine;
+using HandOffSocket::kMessage;
+
+// One later launch talking to us: its line arrives in pieces.
+struct SingleInstance::Peer {
+  int fd;
+  QSocketNotifier* notifier;
+  QByteArray line;
+};
 
 SingleInstance::SingleInstance(QString programDir, QObject* parent)
     : QObject(parent), dir_(std::move(programDir)) {}
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  for (Peer* p : QSet<Peer*>(peers_)) drop(p);
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    ::unlink(HandOffSocket::socketPath(dir_.toStdString()).c_str());
+  }
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 QString SingleInstance::serverName(const QString& programDir) {
-  const QByteArray h = QCryptographicHash::hash(programDir.toUtf8(), QCryptographicHash::Sha1).toHex();
-  return QStringLiteral("korvo-%1-%2").arg(::getuid()).arg(QString::fromLatin1(h.left(16)));
+  return QString::fromStdString(HandOffSocket::serverName(programDir.toStdString()));
 }
 
 QString SingleInstance::handOffFile(const QString& programDir) { return programDir + "songtoplay.ini"; }
@@ -63,13 +70,11 @@ bool SingleInstance::acquire() {
 }
 
 bool SingleInstance::listen() {
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  const QString name = serverName(dir_);
   // We hold the lock, so any socket of that name is a dead instance's.
-  QLocalServer::removeServer(name);
-  if (!server_->listen(name)) return false;
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+  listenFd_ = HandOffSocket::listenAt(HandOffSocket::socketPath(dir_.toStdString()));
+  if (listenFd_ < 0) return false;
+  auto* n = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+  connect(n, &QSocketNotifier::activated, this, &SingleInstance::onConnection);
   return true;
 }
 
@@ -86,58 +91,64 @@ void SingleInstance::deliver() {
 }
 
 void SingleInstance::onConnection() {
-  while (QLocalSocket* s = server_->nextPendingConnection()) {
-    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-    connect(s, &QLocalSocket::readyRead, this, [this, s] {
-      // Anything but the one message is not a hand-off; drop the peer.
-      if (!s->canReadLine()) {
-        if (s->bytesAvailable() > kMaxLine) s->abort();
-        return;
-      }
-      const QByteArray line = s->readLine(kMaxLine + 1);
-      QString song;
-      if (line == kBareMessage) {
-        // An older launch: the path is only in the shared file.
-        song = IniFile(handOffFile(dir_)).readString("FileToPlay", "Song", "song");
-      } else if (line.startsWith(kMessage) && line.endsWith('\n')) {
-        song = FileNames::decode(QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1)));
-      } else {
-        s->abort();
-        return;
-      }
-      received(song);
-      s->write(kAnswer);
-      s->flush();
-      s->disconnectFromServer();
-    });
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    // Another user's process has nothing to hand us.
+    if (!HandOffSocket::peerIsUs(fd)) {
+      ::close(fd);
+      continue;
+    }
+    auto* p = new Peer{fd, new QSocketNotifier(fd, QSocketNotifier::Read, this), {}};
+    peers_.insert(p);
+    connect(p->notifier, &QSocketNotifier::activated, this, [this, p] { readFrom(p); });
   }
 }
 
+void SingleInstance::drop(Peer* p) {
+  peers_.remove(p);
+  p->notifier->setEnabled(false);
+  p->notifier->deleteLater();
+  ::close(p->fd);
+  delete p;
+}
+
+void SingleInstance::readFrom(Peer* p) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::recv(p->fd, buf, sizeof buf, 0);
+    if (n > 0) {
+      p->line.append(buf, n);
+      if (p->line.contains('\n')) break;
+      // Anything but the one message is not a hand-off; drop the peer.
+      if (qsizetype(p->line.size()) > qsizetype(kMaxLine)) return drop(p);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // more to come
+    return drop(p);  // gone before the line was whole
+  }
+  const QByteArray line = p->line.left(p->line.indexOf('\n') + 1);
+  QString song;
+  if (line == kBareMessage) {
+    // An older launch: the path is only in the shared file.
+    song = IniFile(handOffFile(dir_)).readString("FileToPlay", "Song", "song");
+  } else if (line.startsWith(kMessage) && line.size() <= qsizetype(kMaxLine)) {
+    song = FileNames::decode(QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1)));
+  } else {
+    return drop(p);
+  }
+  received(song);
+  ::send(p->fd, kAnswer, strlen(kAnswer), MSG_NOSIGNAL);
+  drop(p);
+}
+
 bool SingleInstance::handOff(const QString& programDir, const QString& song, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
   {
     IniFile ini(handOffFile(programDir));
     ini.writeString("FileToPlay", "Song", song);
   }
-  const auto left = [&] { return std::max<int>(1, timeoutMs - int(clock.elapsed())); };
-  const QByteArray message = kMessage + FileNames::encode(song).toPercentEncoding() + "\n";
-  // The running instance may still be starting, or busy with many launches
-  // at once: try again until the time is up.
-  while (clock.elapsed() < timeoutMs) {
-    QLocalSocket s;
-    s.connectToServer(serverName(programDir));
-    if (!s.waitForConnected(left())) {
-      QThread::msleep(20);
-      continue;
-    }
-    // Once the message may have arrived it is never sent again: a path
-    // must not arrive twice.
-    s.write(message);
-    if (!s.waitForBytesWritten(left())) return false;
-    while (!s.canReadLine() && clock.elapsed() < timeoutMs && s.waitForReadyRead(left())) {
-    }
-    return s.canReadLine() && s.readLine(16) == kAnswer;
-  }
-  return false;
+  return HandOffSocket::send(HandOffSocket::socketPath(programDir.toStdString()),
+                             HandOffSocket::messageFor(FileNames::encode(song).toStdString()),
+                             timeoutMs) == HandOffSocket::Sent::Taken;
 }

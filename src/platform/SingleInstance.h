@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
-
-class QLocalServer;
 
 // One running player per program directory. The first instance holds an
 // exclusive lock on a file there for its whole life (the system releases it
 // when the process dies, however it dies) and listens, from its first
-// moments, on a local socket that only this user can reach. A later launch
+// moments, on a Unix-domain socket that only this user can reach
+// (HandOffSocket: the same wire the launcher speaks without Qt). A later launch
 // writes its argument into "songtoplay.ini" (as older launches expect) and
 // sends "1025 " with the path itself, percent-encoded, on one line, so
 // launches made at the same moment never depend on the one shared file.
@@ -44,12 +44,16 @@ class SingleInstance : public QObject {
   void handOffReceived(const QString& song);
 
  private:
+  struct Peer;
   void onConnection();
+  void readFrom(Peer* p);
+  void drop(Peer* p);
   void received(const QString& song);
 
   QString dir_;
   bool delivering_ = false;
   QStringList waiting_;
   int lockFd_ = -1;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QSet<Peer*> peers_;
 };

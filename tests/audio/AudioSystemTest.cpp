@@ -54,7 +54,11 @@ TEST(AudioSystem, TheDeviceIsHeldOnlyWhilePlayingAndComesBackAfterLoss) {
   Device d;
   AudioSystem audio([&] { return std::make_unique<FakeDevice>(d); });
   const int player = 0, other = 0;
-  EXPECT_EQ(d.opened, 1);  // opened at start, so a missing device is reported at once
+  EXPECT_EQ(d.opened, 0);  // not before the window shows
+  audio.probe();
+  EXPECT_EQ(d.opened, 1);  // then at once, so a missing device is reported at start
+  audio.probe();
+  EXPECT_EQ(d.opened, 1);
   runFor(AudioSystem::kReleaseAfterMs + 200);
   EXPECT_FALSE(d.open);  // nothing plays: released
 

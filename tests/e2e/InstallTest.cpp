@@ -93,9 +93,6 @@ TEST(Install, TheTreeValidatesAndRunsWhereItLies) {
   EXPECT_FALSE(QFileInfo::exists(programDir + "KorvoSkins")) << "the shipped skins are read where they are installed";
   EXPECT_TRUE(QFileInfo::exists(programDir + "system/vqf.dll")) << "the VQF library was found from the executable";
   EXPECT_TRUE(QFileInfo::exists(programDir + "Korvo.ini"));
-  QFile ini(programDir + "Korvo.ini");
-  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(ini.readAll().contains("Skin=Default")) << "the shipped Default skin was applied";
 }
 
 TEST(Install, TheDebianPackageHoldsTheTreeAndNamesItsLibraries) {

@@ -1,13 +1,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <future>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/HandOffSocket.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 #include "support/CoreApp.h"
@@ -89,19 +93,53 @@ TEST(SingleInstance, HandOffToAHungInstanceGivesUpInTime) {
   coreApp();
   QTemporaryDir dir;
   const QString d = dir.path() + "/";
-  // A server that accepts and never answers: the event loop is not run.
-  QLocalServer hung;
-  QLocalServer::removeServer(SingleInstance::serverName(d));
-  ASSERT_TRUE(hung.listen(SingleInstance::serverName(d)));
+  // A server that takes connections and never answers.
+  const std::string path = HandOffSocket::socketPath(d.toStdString());
+  const int hung = HandOffSocket::listenAt(path);
+  ASSERT_GE(hung, 0);
   QElapsedTimer t;
   t.start();
   EXPECT_FALSE(SingleInstance::handOff(d, "/x.mp3", 1500));
   EXPECT_LT(t.elapsed(), 2500);
   // Nobody listening at all: also a quick, quiet failure.
-  hung.close();
+  ::close(hung);
+  ::unlink(path.c_str());
   t.restart();
   EXPECT_FALSE(SingleInstance::handOff(d, "/x.mp3", 1500));
   EXPECT_LT(t.elapsed(), 2500);
+}
+
+// The socket is the user's alone, and a hand-off goes only to a player of
+// the same user: a listener of another user gets nothing.
+TEST(SingleInstance, TheSocketIsTheUsersAlone) {
+  coreApp();
+  QTemporaryDir dir;
+  const QString d = dir.path() + "/";
+  SingleInstance running(d);
+  ASSERT_TRUE(running.acquire());
+  ASSERT_TRUE(running.listen());
+  struct stat st {};
+  ASSERT_EQ(::stat(HandOffSocket::socketPath(d.toStdString()).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+  EXPECT_EQ(HandOffSocket::messageFor("/a b/\xc3\xa9&%.mp3"), "1025 %2Fa%20b%2F%C3%A9%26%25.mp3\n");
+  EXPECT_NE(HandOffSocket::serverName("/home/a/"), HandOffSocket::serverName("/home/b/"));
+  if (::getuid() != 0) return;
+  // Another user (as root the test can be one): its launch is not taken.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    const auto sent = HandOffSocket::send(HandOffSocket::socketPath(d.toStdString()), HandOffSocket::messageFor("/x"), 1000);
+    ::_exit(sent == HandOffSocket::Sent::Taken ? 1 : 0);
+  }
+  int status = 0;
+  QElapsedTimer t;
+  t.start();
+  while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another user's launch was taken";
 }
 
 }  // namespace
