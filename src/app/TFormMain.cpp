@@ -30,6 +30,7 @@
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramDir.h"
 #include "playback/PlaybackController.h"
 #include "playback/EngineRegistry.h"
 #include "playback/PlaybackEngine.h"
@@ -110,7 +111,7 @@ void TFormMain::FormCreate() {
   formArtist_ = new TFormArtist();
   formSkins_ = new TFormSkins(programDir_, *settings_, *formPlaylist_);
   setAsDefault_ = new TfSetAsDefault(ClassesRoot(ClassesRoot::Folders::fromEnvironment()),
-                                     QCoreApplication::applicationFilePath(), this);
+                                     ProgramDir::launcher(), this);
 
   skin_ = new SkinApplier(programDir_, c_, viewState_, *settings_, *desktop_, this);
   skin_->setPlaylist(&formPlaylist_->controls());

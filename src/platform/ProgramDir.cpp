@@ -39,6 +39,13 @@ QString shippedFolder() {
   return cachedShipped;
 }
 
+QString launcher() {
+  const QString front = executableFolder() + "/korvo";
+  if (QFileInfo(front).isExecutable() && QFileInfo(front).isFile()) return front;
+  return QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                      : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 QString iconFolder() {
   const QString exeDir = executableFolder();
   if (QFileInfo(exeDir + "/icons/hicolor").isDir()) return exeDir + "/icons/hicolor";

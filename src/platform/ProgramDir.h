@@ -17,6 +17,9 @@ QString executableFolder();
 // the executable in a build tree or a portable copy, ../share/korvo in an
 // installed tree, found from the executable so the tree can move.
 QString shippedFolder();
+// The program users start: the launcher "korvo" beside the player, or the
+// running executable when there is none (the desktop runs it for files).
+QString launcher();
 // The player's own icons (hicolor/NxN/apps/korvo.png): beside the
 // executable in a build tree, ../share/icons/hicolor in an installed one.
 QString iconFolder();

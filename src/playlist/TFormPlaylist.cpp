@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QProcessEnvironment>
 #include <QMessageBox>
@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "playback/mci/CdAudioDevice.h"
 #include "playlist/PlaylistController.h"
+#include "playlist/PlaylistListModel.h"
 #include "playlist/PlaylistModel.h"
 #include "skin/TNKImageForm.h"
 #include "ui/FileChooser.h"
@@ -34,7 +35,9 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
   setWindowTitle("Korvo Playlist");
   setAcceptDrops(true);
   c_.iPlayList->Loaded();
-  QListWidget* list = c_.Playlist;
+  QListView* list = c_.Playlist;
+  rows_ = new PlaylistListModel(model_, this);
+  list->setModel(rows_);
   list->setDragDropMode(QAbstractItemView::NoDragDrop);
   list->installEventFilter(this);
   list->viewport()->installEventFilter(this);
@@ -65,15 +68,18 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
   connect(c_.SliderPlaylist, &TSlider::OnChange, this, [this] {
     c_.Playlist->verticalScrollBar()->setValue(std::abs(c_.SliderPlaylist->Value()));
   });
-  connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row == model_.selectedIndex()) return;
+  connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
+    const int row = now.row();
+    if (syncing_ || row == model_.selectedIndex()) return;
     model_.setSelectedIndex(row);
     adder_.PlaylistClick();
   });
-  connect(list, &QListWidget::itemDoubleClicked, this, [this] { adder_.PlayListDblClick(); });
+  connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (i.isValid()) adder_.PlayListDblClick();
+  });
   connect(&model_, &PlaylistModel::listChanged, this, &TFormPlaylist::refreshList);
   connect(&model_, &PlaylistModel::selectionChanged, this, [this] {
-    if (c_.Playlist->currentRow() != model_.selectedIndex()) c_.Playlist->setCurrentRow(model_.selectedIndex());
+    if (c_.Playlist->currentIndex().row() != model_.selectedIndex()) showSelection();
   });
   connect(&adder_, &PlaylistController::PlayListChange, this, &TFormPlaylist::PlayListChange);
 
@@ -95,23 +101,19 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
 }
 
 void TFormPlaylist::refreshList() {
-  // Items are mostly appended or moved: touch only what changed, so a
-  // drag in progress keeps its place and many drops stay linear.
-  QListWidget* list = c_.Playlist;
-  const QStringList& names = model_.Playlist();
-  const int n = int(names.size()), had = list->count();
-  list->blockSignals(true);
-  if (had == n) {
-    for (int i = 0; i < n; ++i)
-      if (list->item(i)->text() != names[i]) list->item(i)->setText(names[i]);
-  } else if (had < n && (had == 0 || list->item(had - 1)->text() == names[had - 1])) {
-    list->addItems(names.mid(had));
-  } else {
-    list->clear();
-    list->addItems(names);
-  }
-  list->setCurrentRow(model_.selectedIndex());
-  list->blockSignals(false);
+  rows_->refresh();
+  showSelection();
+}
+
+void TFormPlaylist::showSelection() {
+  // The model's selection shown, not a click of the user's.
+  syncing_ = true;
+  const int i = model_.selectedIndex();
+  if (i >= 0 && i < rows_->rowCount())
+    c_.Playlist->setCurrentIndex(rows_->index(i));
+  else
+    c_.Playlist->setCurrentIndex(QModelIndex());
+  syncing_ = false;
 }
 
 int TFormPlaylist::visibleRows() const {
@@ -251,7 +253,7 @@ void TFormPlaylist::dropEvent(QDropEvent* e) {
 }
 
 bool TFormPlaylist::eventFilter(QObject* o, QEvent* e) {
-  QListWidget* list = c_.Playlist;
+  QListView* list = c_.Playlist;
   if (o == list && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -13,6 +13,7 @@ class FileChooser;
 class IniFile;
 class PlaylistController;
 class PlaylistModel;
+class PlaylistListModel;
 class QMenu;
 
 // The playlist window: the skinned list of the playlist with its own
@@ -71,6 +72,7 @@ class TFormPlaylist : public QWidget, public ViewModeSwitcher::Dockable {
 
  private:
   void refreshList();
+  void showSelection();
   void btnAddClick();
   void btnDeleteClick();
   void btnLoadClick();
@@ -88,4 +90,6 @@ class TFormPlaylist : public QWidget, public ViewModeSwitcher::Dockable {
   QMenu* pmDelete_ = nullptr;
   Drag drag_;
   int dragSource_ = -1;
+  PlaylistListModel* rows_ = nullptr;
+  bool syncing_ = false;  // the view is being set from the model
 };

@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 #include "controls/TClearButton.h"
 #include "controls/TEZLabel.h"

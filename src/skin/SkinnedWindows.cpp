@@ -2,7 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 #include "controls/TClearButton.h"
 #include "controls/TEZLabel.h"
@@ -116,7 +116,7 @@ PlaylistControls PlaylistControls::create(QWidget* form) {
   c.btnSave = named<TClearButton>(form, "btnSave");
   c.btnClose = named<TClearButton>(form, "btnClose");
   c.PanelPlaylist = named<QWidget>(form, "PanelPlaylist");
-  c.Playlist = named<QListWidget>(c.PanelPlaylist, "Playlist");
+  c.Playlist = named<QListView>(c.PanelPlaylist, "Playlist");
   c.Playlist->setFrameShape(QFrame::NoFrame);
   c.Playlist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.Playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,7 +7,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QWidget;
 class TClearButton;
 class TEZLabel;
@@ -52,7 +52,7 @@ struct PlaylistControls {
   TNKImageForm* iPlayList = nullptr;
   TClearButton *btnAdd, *btnDelete, *btnLoad, *btnSave, *btnClose;
   QWidget* PanelPlaylist = nullptr;
-  QListWidget* Playlist = nullptr;
+  QListView* Playlist = nullptr;
   TSlider* SliderPlaylist = nullptr;
 
   static PlaylistControls create(QWidget* form);

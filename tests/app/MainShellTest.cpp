@@ -1,6 +1,7 @@
 // The pop-up menus, the tray icon's component, always on top and the about
 // and artist windows, in the player's main window.
 #include <QAction>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -95,18 +95,18 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   EXPECT_TRUE(c.SliderPlaylist->isVisible());
   EXPECT_EQ(c.SliderPlaylist->MinValue(), -(40 - rows));
   EXPECT_EQ(c.SliderPlaylist->Value(), 0);
-  EXPECT_EQ(c.Playlist->count(), 40);
+  EXPECT_EQ(c.Playlist->model()->rowCount(), 40);
   // The first row is whole at the top; at the slider's end the last row is
   // whole at the bottom.
-  EXPECT_EQ(c.Playlist->visualItemRect(c.Playlist->item(0)).top(), 0);
+  EXPECT_EQ(c.Playlist->visualRect(c.Playlist->model()->index(0, 0)).top(), 0);
   c.SliderPlaylist->setValue(c.SliderPlaylist->MinValue());
-  const QRect last = c.Playlist->visualItemRect(c.Playlist->item(39));
+  const QRect last = c.Playlist->visualRect(c.Playlist->model()->index(39, 0));
   EXPECT_TRUE(c.Playlist->viewport()->rect().contains(last)) << last.top() << " " << last.bottom();
   c.SliderPlaylist->setValue(0);
 
   // Moving the model moves the list: both lists follow a drag step.
   model.move(1, 3);
-  EXPECT_EQ(c.Playlist->item(3)->text(), "1.mp3");
+  EXPECT_EQ(c.Playlist->model()->index(3, 0).data().toString(), "1.mp3");
   EXPECT_EQ(model.path(3), "/m/1.mp3");
 
   // A press on the empty space under the items, dragged over them, moves
@@ -114,8 +114,8 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   QWidget* vp = c.Playlist->viewport();
   model.clear();
   for (int i = 0; i < 3; ++i) adder.AddDroppedFile(QString("/m/%1.mp3").arg(i));
-  const QPoint row0 = c.Playlist->visualItemRect(c.Playlist->item(0)).center();
-  const QPoint row2 = c.Playlist->visualItemRect(c.Playlist->item(2)).center();
+  const QPoint row0 = c.Playlist->visualRect(c.Playlist->model()->index(0, 0)).center();
+  const QPoint row2 = c.Playlist->visualRect(c.Playlist->model()->index(2, 0)).center();
   const QPoint below(row0.x(), vp->height() - 2);
   ASSERT_LT(c.Playlist->indexAt(below).row(), 0);
   QTest::mousePress(vp, Qt::LeftButton, {}, below);

@@ -1,9 +1,6 @@
 #include "CodeBook.h"
 
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/sha.h>
-}
+#include "Ffmpeg.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,11 +13,11 @@ constexpr char kHeader[] = "KORVO TWINVQ CODE BOOK 2";
 constexpr size_t kMaxBytes = 64 * 1024;
 
 std::string sha256Hex(const std::string& text) {
-  std::unique_ptr<AVSHA, void (*)(void*)> sha(av_sha_alloc(), av_free);
+  std::unique_ptr<AVSHA, void (*)(void*)> sha(ff().av_sha_alloc(), ff().av_free);
   uint8_t digest[32];
-  if (!sha || av_sha_init(sha.get(), 256) < 0) return std::string();
-  av_sha_update(sha.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  av_sha_final(sha.get(), digest);
+  if (!sha || ff().av_sha_init(sha.get(), 256) < 0) return std::string();
+  ff().av_sha_update(sha.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ff().av_sha_final(sha.get(), digest);
   std::string hex;
   char two[3];
   for (uint8_t b : digest) {
@@ -55,6 +52,7 @@ bool CodeBook::parse(const std::string& text, std::string* why) {
     *why = "twinvq2.cdb is not a code-book file of this decoder (version 2)";
     return false;
   }
+  if (!Ffmpeg::load(why)) return false;  // its checksum is FFmpeg's SHA-256
   std::string sum = text.substr(sumAt + 7);
   while (!sum.empty() && (sum.back() == '\n' || sum.back() == '\r')) sum.pop_back();
   if (sum != sha256Hex(text.substr(0, sumAt))) {

@@ -1,12 +1,6 @@
 #include "TwinVqFile.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "Ffmpeg.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,14 +14,14 @@ constexpr int kMaxBadPacketsInARow = 32;
 
 std::string avError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  ff().av_strerror(code, text, sizeof text);
   return text;
 }
 
 void quietFfmpeg() {
   // The decoder's complaints about a damaged frame are for a console; the
   // player hears of what matters through the host.
-  static const bool once = (av_log_set_level(AV_LOG_QUIET), true);
+  static const bool once = (ff().av_log_set_level(AV_LOG_QUIET), true);
   (void)once;
 }
 
@@ -54,10 +48,10 @@ bool isVqf(const std::string& path, std::string* why) {
 
 // Opens path with the VQF demuxer and finds its TwinVQ stream.
 AVFormatContext* openVqf(const std::string& path, int* stream, std::string* why) {
+  if (!isVqf(path, why) || !Ffmpeg::load(why)) return nullptr;
   quietFfmpeg();
-  if (!isVqf(path, why)) return nullptr;
   AVFormatContext* format = nullptr;
-  const int r = avformat_open_input(&format, path.c_str(), av_find_input_format("vqf"), nullptr);
+  const int r = ff().avformat_open_input(&format, path.c_str(), ff().av_find_input_format("vqf"), nullptr);
   if (r < 0) {
     *why = "not a VQF file (" + avError(r) + ")";
     return nullptr;
@@ -69,7 +63,7 @@ AVFormatContext* openVqf(const std::string& path, int* stream, std::string* why)
       return format;
     }
   }
-  avformat_close_input(&format);
+  ff().avformat_close_input(&format);
   *why = "not a VQF file (it holds no TwinVQ sound)";
   return nullptr;
 }
@@ -77,11 +71,12 @@ AVFormatContext* openVqf(const std::string& path, int* stream, std::string* why)
 }  // namespace
 
 TwinVqFile::~TwinVqFile() {
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
-  swr_free(&swr_);
-  avcodec_free_context(&codec_);
-  avformat_close_input(&format_);
+  if (!Ffmpeg::loaded()) return;  // nothing of FFmpeg's was ever made
+  ff().av_frame_free(&frame_);
+  ff().av_packet_free(&packet_);
+  ff().swr_free(&swr_);
+  ff().avcodec_free_context(&codec_);
+  ff().avformat_close_input(&format_);
 }
 
 bool TwinVqFile::measure(const std::string& path, int64_t* frames, double* frameSeconds, std::string* why) {
@@ -89,14 +84,14 @@ bool TwinVqFile::measure(const std::string& path, int64_t* frames, double* frame
   AVFormatContext* format = openVqf(path, &stream, why);
   if (!format) return false;
   *frameSeconds = av_q2d(format->streams[stream]->time_base);
-  AVPacket* packet = av_packet_alloc();
+  AVPacket* packet = ff().av_packet_alloc();
   int64_t n = 0;
-  while (packet && av_read_frame(format, packet) >= 0) {
+  while (packet && ff().av_read_frame(format, packet) >= 0) {
     if (packet->stream_index == stream) ++n;
-    av_packet_unref(packet);
+    ff().av_packet_unref(packet);
   }
-  av_packet_free(&packet);
-  avformat_close_input(&format);
+  ff().av_packet_free(&packet);
+  ff().avformat_close_input(&format);
   *frames = n;
   return true;
 }
@@ -110,28 +105,28 @@ bool TwinVqFile::open(const std::string& path, int outRate, std::string* why) {
   bitRate_ = s->codecpar->bit_rate;
   frameSeconds_ = av_q2d(s->time_base);
   outRate_ = outRate;
-  const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_TWINVQ);
-  codec_ = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-  if (!codec_ || avcodec_parameters_to_context(codec_, s->codecpar) < 0) {
+  const AVCodec* decoder = ff().avcodec_find_decoder(AV_CODEC_ID_TWINVQ);
+  codec_ = decoder ? ff().avcodec_alloc_context3(decoder) : nullptr;
+  if (!codec_ || ff().avcodec_parameters_to_context(codec_, s->codecpar) < 0) {
     *why = "this FFmpeg has no TwinVQ decoder";
     return false;
   }
-  if (const int r = avcodec_open2(codec_, decoder, nullptr); r < 0) {
+  if (const int r = ff().avcodec_open2(codec_, decoder, nullptr); r < 0) {
     *why = "the TwinVQ decoder does not take this file (" + avError(r) + ")";
     return false;
   }
   // Mono stays mono through the resampler and is doubled afterwards, so it
   // plays at the level it was made at.
   AVChannelLayout outLayout;
-  av_channel_layout_default(&outLayout, channels_ == 1 ? 1 : 2);
-  if (swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &codec_->ch_layout, codec_->sample_fmt,
+  ff().av_channel_layout_default(&outLayout, channels_ == 1 ? 1 : 2);
+  if (ff().swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &codec_->ch_layout, codec_->sample_fmt,
                           codec_->sample_rate, 0, nullptr) < 0 ||
-      swr_init(swr_) < 0) {
+      ff().swr_init(swr_) < 0) {
     *why = "the resampler cannot take this file's sound";
     return false;
   }
-  packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
+  packet_ = ff().av_packet_alloc();
+  frame_ = ff().av_frame_alloc();
   if (!packet_ || !frame_) {
     *why = "out of memory";
     return false;
@@ -141,12 +136,12 @@ bool TwinVqFile::open(const std::string& path, int outRate, std::string* why) {
 
 bool TwinVqFile::convert(const AVFrame* frame, std::vector<float>& out) {
   const int inCount = frame ? frame->nb_samples : 0;
-  const int room = swr_get_out_samples(swr_, inCount);
+  const int room = ff().swr_get_out_samples(swr_, inCount);
   if (room <= 0) return true;
   const int outChannels = channels_ == 1 ? 1 : 2;
   std::vector<float> converted(size_t(room) * size_t(outChannels));
   uint8_t* dst = reinterpret_cast<uint8_t*>(converted.data());
-  const int n = swr_convert(swr_, &dst, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+  const int n = ff().swr_convert(swr_, &dst, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
                             inCount);
   if (n < 0) return false;
   const size_t at = out.size();
@@ -161,10 +156,10 @@ bool TwinVqFile::convert(const AVFrame* frame, std::vector<float>& out) {
 bool TwinVqFile::decode(std::vector<float>& out, std::string* why) {
   if (drained_) return false;
   for (;;) {
-    int r = avcodec_receive_frame(codec_, frame_);
+    int r = ff().avcodec_receive_frame(codec_, frame_);
     if (r == 0) {
       const bool ok = convert(frame_, out);
-      av_frame_unref(frame_);
+      ff().av_frame_unref(frame_);
       if (!ok) {
         *why = "the resampler failed";
         return false;
@@ -185,16 +180,16 @@ bool TwinVqFile::decode(std::vector<float>& out, std::string* why) {
       drained_ = true;
       return false;
     }
-    r = av_read_frame(format_, packet_);
+    r = ff().av_read_frame(format_, packet_);
     if (r < 0) {
       inputDone_ = true;
-      avcodec_send_packet(codec_, nullptr);
+      ff().avcodec_send_packet(codec_, nullptr);
       continue;
     }
     if (packet_->stream_index == stream_) {
-      if (avcodec_send_packet(codec_, packet_) < 0) {
+      if (ff().avcodec_send_packet(codec_, packet_) < 0) {
         if (++badPackets_ >= kMaxBadPacketsInARow) {
-          av_packet_unref(packet_);
+          ff().av_packet_unref(packet_);
           *why = "the file is damaged past this point";
           return false;
         }
@@ -202,6 +197,6 @@ bool TwinVqFile::decode(std::vector<float>& out, std::string* why) {
         badPackets_ = 0;
       }
     }
-    av_packet_unref(packet_);
+    ff().av_packet_unref(packet_);
   }
 }
