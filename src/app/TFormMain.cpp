@@ -310,9 +310,14 @@ void TFormMain::FormShow() {
   view_->setTimeCodeCaption(position_->shownText());
 
   const QString arg = firstArgument_.toLower();
+  bool listLater = false;
   if (!arg.contains(QLatin1String(".m3u")) && !arg.contains(QLatin1String(".pls"))) {
     adder_->setPlaylistFile(stored_.m3u);
-    if (!adder_->PlaylistFile().isEmpty()) adder_->AddMediaPlaylist(false);
+    // A big list would keep the window off the screen while it loads: it
+    // comes right after the window shows, and what the command line and
+    // later launches bring waits for it.
+    listLater = QFileInfo(adder_->PlaylistFile()).size() > kBigListBytes;
+    if (!adder_->PlaylistFile().isEmpty() && !listLater) adder_->AddMediaPlaylist(false);
   }
 
   // A skin that is gone would leave the window without a face: say so, and
@@ -341,6 +346,21 @@ void TFormMain::FormShow() {
   shell_->OnTop = stored_.OnTop;
   shell_->MenuOnTopClick();
   shell_->MenuOnTopClick();
+  if (!listLater) {
+    playArguments();
+    return;
+  }
+  listPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!listPending_) return;  // closed meanwhile
+    repaint();  // the face first
+    listPending_ = false;
+    adder_->AddMediaPlaylist(false);
+    playArguments();
+  });
+}
+
+void TFormMain::playArguments() {
   if (!firstArgument_.isEmpty()) controller_->PlayPath(firstArgument_);
   // Several files at once: the first plays and all of them join the
   // playlist in order, as a burst of hand-offs does.
@@ -363,6 +383,7 @@ void TFormMain::FormShow() {
             [this] { mpris_->notifyChanged({"PlaybackStatus", "Metadata"}); });
     if (!setAsDefault_->cbStartup->isChecked() && setAsDefault_->check()) chooser_->openModal(*setAsDefault_);
   });
+  emit startedUp();
 }
 
 const TrackNameDisplay& TFormMain::trackName() const { return trackName_->display(); }
@@ -417,6 +438,9 @@ void TFormMain::FormClose() {
   xaudio_->Exit();
   QStringList failures;
   QString error;
+  // Closed before a big default list came in: it is read now, so the
+  // close keeps it instead of saving the empty list in its place.
+  if (std::exchange(listPending_, false)) adder_->AddMediaPlaylist(false);
   settings_->beginBatch();  // every key of the close in one save, or none
   if (!adder_->saveAtClose(*settings_, &error)) failures << error;
   if (const auto place = formPlaylist_->placeToKeep()) {

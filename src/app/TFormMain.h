@@ -95,6 +95,11 @@ class TFormMain : public QWidget {
   // that does not wait, and not asked again at the close.
   void tellNothingIsKept(const QString& why);
 
+ signals:
+  // The start-up is done: the stored list and the command line's files are
+  // in; what later launches hand over may come now.
+  void startedUp();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -107,6 +112,10 @@ class TFormMain : public QWidget {
   void FormCreate();
   void FormShow();
   void FormClose();
+  void playArguments();
+  // A default playlist file larger than this loads after the window shows
+  // (about 4 000 entries).
+  static constexpr qint64 kBigListBytes = 256 * 1024;
   void wireDecoder();
   void wireControls();
   void wireWindows();
@@ -129,6 +138,7 @@ class TFormMain : public QWidget {
   bool nothingKept_ = false;  // told at the start that the program folder cannot be written
   QStringList furtherArguments_;
   bool closePending_ = false;
+  bool listPending_ = false;  // a big default list loads once the window shows
 
   MainControls c_;
   PlaylistModel* playlist_ = nullptr;

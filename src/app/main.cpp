@@ -108,12 +108,12 @@ int main(int argc, char** argv) {
   main->setFurtherArguments(args.mid(1));
   main->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(&instance, &SingleInstance::handOffReceived, main, &TFormMain::WMHandOff);
+  QObject::connect(main, &TFormMain::startedUp, &instance, &SingleInstance::deliver);
   QObject::connect(&closer, &SignalCloser::closeRequested, main, &TFormMain::closeFromSignal);
 
   main->show();
   QTimer::singleShot(0, &AudioSystem::instance(), [] { AudioSystem::instance().probe(); });
   if (!notKept.isEmpty()) main->tellNothingIsKept(notKept);
-  instance.deliver();
   const int rc = app.exec();
   AudioSystem::shutdown();
   return rc;
