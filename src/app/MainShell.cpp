@@ -41,8 +41,7 @@ MainShell::MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser
       menu_(menu),
       chooser_(chooser),
       site_(site),
-      ktop_(new TKTop(&main)),
-      about_(std::make_unique<TFormAbout>(site)) {
+      ktop_(new TKTop(&main)) {
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(programIcon());
   try {
     tray_ = std::make_unique<TDdhAppExt>(&main);
@@ -73,7 +72,8 @@ void MainShell::btnMinimizeClick() {
   }
   minimised_ = true;
   main_.hide();
-  for (QWidget* w : {windows_.playlist, windows_.artist, windows_.skins, static_cast<QWidget*>(about_.get())}) w->hide();
+  for (QWidget* w : {windows_.playlist, windows_.artist, windows_.skins}) w->hide();
+  if (about_) about_->hide();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<TURLEntryForm*>(w)) w->hide();
   menu_.setRestoreCaption("&Restore");
@@ -110,8 +110,13 @@ void MainShell::MenuOnTopClick() {
   menu_.setOnTop(OnTop);
 }
 
+TFormAbout& MainShell::FormAbout() {
+  if (!about_) about_ = std::make_unique<TFormAbout>(site_);
+  return *about_;
+}
+
 void MainShell::menuAboutClick() {
-  about_->TabbedSheet->setCurrentIndex(0);
+  FormAbout().TabbedSheet->setCurrentIndex(0);
   chooser_.openModal(*about_);
 }
 

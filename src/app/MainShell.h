@@ -30,7 +30,8 @@ class MainShell : public QObject {
   bool RestoringFromTray() const { return restoring_; }
   TDdhAppExt* TrayIcon() const { return tray_.get(); }
   TKTop* KTop1() const { return ktop_; }
-  TFormAbout& FormAbout() const { return *about_; }
+  // Made the first time it is wanted: most runs never open it.
+  TFormAbout& FormAbout();
   // Whether the playlist window is to be open: as it is, or as it was when
   // the player was minimised.
   bool playlistMeantVisible() const;

@@ -1,6 +1,7 @@
 #include "ui/DialogColours.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <cmath>
 
@@ -50,15 +51,40 @@ QPalette paletteFor(const QColor& background, const QColor& textIn) {
   return p;
 }
 
+namespace {
+
+const char* const kKinds[] = {"QMenu", "QDialog", "TFormSkins"};
+
+bool ofOurKind(const QObject* o) {
+  for (const char* cls : kKinds)
+    if (o->inherits(cls)) return true;
+  return false;
+}
+
+// A window made after the skin was applied takes its colours when it is
+// first polished: the application's per-class palettes are looked up while
+// a widget is still being constructed, when it is not yet a QDialog.
+class Adopter : public QObject {
+ public:
+  QPalette palette;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Polish && o->isWidgetType() && ofOurKind(o)) static_cast<QWidget*>(o)->setPalette(palette);
+    return false;
+  }
+};
+
+}  // namespace
+
 void apply(const QColor& background, const QColor& text) {
-  const QPalette p = paletteFor(background, text);
-  static const char* const kinds[] = {"QMenu", "QDialog", "TFormSkins"};
-  // Windows made from now on take it from the application; the ones that
-  // exist (kept for the whole run, shown and hidden) are given it.
-  for (const char* cls : kinds) QApplication::setPalette(p, cls);
-  for (QWidget* w : QApplication::topLevelWidgets())
-    for (const char* cls : kinds)
-      if (w->inherits(cls)) w->setPalette(p);
+  static Adopter* adopter = nullptr;
+  if (!adopter) {
+    adopter = new Adopter;
+    adopter->setParent(qApp);
+    qApp->installEventFilter(adopter);
+  }
+  adopter->palette = paletteFor(background, text);
+  for (QWidget* w : QApplication::allWidgets())
+    if (ofOurKind(w)) w->setPalette(adopter->palette);
 }
 
 }  // namespace DialogColours

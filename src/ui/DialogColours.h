@@ -4,8 +4,9 @@
 #include <QPalette>
 
 // The menus and the player's dialogs in the skin's colours, so they do not
-// stand as stock boxes beside a dark skin. Set per class on the
-// application: the skinned windows keep the palettes the skin gave them.
+// stand as stock boxes beside a dark skin: the ones there are get the
+// palette at once, the ones made later when they are first polished. The
+// skinned windows keep the palettes the skin gave them.
 namespace DialogColours {
 
 // A whole palette from the skin's background and text colours; a text

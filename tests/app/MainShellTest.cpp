@@ -189,6 +189,7 @@ TEST(MainShell, AboutAndArtistOpenModallyAndTheMenusTakeTheSkinsColours) {
   // The menus and dialogs take the playlist's colours from the skin.
   const QPalette list = p.w->playlistWindow().controls().Playlist->palette();
   EXPECT_EQ(p.w->menu().PopupMenu1()->palette().color(QPalette::Window), list.color(QPalette::Base));
+  about.ensurePolished();  // as its first showing does
   EXPECT_EQ(about.palette().color(QPalette::Window), list.color(QPalette::Base));
   p.w->close();
 }

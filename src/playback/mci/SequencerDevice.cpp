@@ -1,6 +1,5 @@
 #include "playback/mci/SequencerDevice.h"
 
-#include <fluidsynth.h>
 
 #include <cmath>
 #include <cerrno>
@@ -11,6 +10,7 @@
 
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
+#include "playback/mci/FluidApi.h"
 #include "playback/mci/Smf.h"
 #include "playback/mci/SoundFonts.h"
 
@@ -31,11 +31,11 @@ void fluidLog(int level, const char* message, void*) noexcept {
   if (level <= FLUID_ERR && message) std::fprintf(stderr, "korvo: fluidsynth: %s\n", message);
 }
 
-void quietFluidSynth() {
+void quietFluidSynth(const FluidApi& api) {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&api] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, fluidLog, nullptr);
+      api.fluid_set_log_function(level, fluidLog, nullptr);
   });
 }
 
@@ -47,19 +47,23 @@ class Sequencer : public MciDevice {
     tracks_ = {Track{1, 0, length_}};
   }
   ~Sequencer() override {
-    if (player_) delete_fluid_player(player_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (player_) fl_->delete_fluid_player(player_);
+    if (synth_) fl_->delete_fluid_synth(synth_);
+    if (settings_) fl_->delete_fluid_settings(settings_);
   }
 
   bool start(const QString& soundFont, QString* error) {
-    settings_ = new_fluid_settings();
+    QString why;
+    fl_ = fluidApi(&why);
+    if (!fl_) return fail(error, "FluidSynth cannot be loaded: " + why);
+    quietFluidSynth(*fl_);
+    settings_ = fl_->new_fluid_settings();
     if (!settings_) return fail(error, "FluidSynth cannot start");
-    fluid_settings_setnum(settings_, "synth.sample-rate", Mixer::kRate);
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    synth_ = new_fluid_synth(settings_);
+    fl_->fluid_settings_setnum(settings_, "synth.sample-rate", Mixer::kRate);
+    fl_->fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = fl_->new_fluid_synth(settings_);
     if (!synth_) return fail(error, "FluidSynth cannot start");
-    if (fluid_synth_sfload(synth_, FileNames::encode(soundFont).constData(), 1) == FLUID_FAILED)
+    if (fl_->fluid_synth_sfload(synth_, FileNames::encode(soundFont).constData(), 1) == FLUID_FAILED)
       return fail(error, "the SoundFont " + soundFont + " cannot be loaded");
     return newPlayer() || fail(error, "FluidSynth does not take the file");
   }
@@ -69,10 +73,10 @@ class Sequencer : public MciDevice {
     // The player loads the file while the first block renders; one that
     // is over stays over.
     while (done + kSynthBlock <= count && cursor_ < length_ &&
-           fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING) {
+           fl_->fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING) {
       const size_t n = size_t(std::min<int64_t>(kSynthBlock, length_ - cursor_));
       float* block = out + done * 2;
-      fluid_synth_write_float(synth_, int(n), block, 0, 2, block, 1, 2);
+      fl_->fluid_synth_write_float(synth_, int(n), block, 0, 2, block, 1, 2);
       for (size_t i = 0; i < n; ++i) {
         const int64_t left = length_ - cursor_ - int64_t(i);
         if (left < kFadeFrames) {
@@ -89,17 +93,17 @@ class Sequencer : public MciDevice {
 
   int64_t seek(int64_t frame) override {
     // A player that has reached the end takes no seek: start a new one.
-    if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING || fluid_player_get_total_ticks(player_) == 0) {
-      fluid_synth_system_reset(synth_);
+    if (fl_->fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING || fl_->fluid_player_get_total_ticks(player_) == 0) {
+      fl_->fluid_synth_system_reset(synth_);
       if (!newPlayer()) return cursor_ = frame;
       // The file is loaded by the first callback; before that a seek fails.
       std::vector<float> discard(kSynthBlock * 2);
-      fluid_synth_write_float(synth_, kSynthBlock, discard.data(), 0, 2, discard.data(), 1, 2);
+      fl_->fluid_synth_write_float(synth_, kSynthBlock, discard.data(), 0, 2, discard.data(), 1, 2);
     }
     const int64_t tick = smf_.tickAt(double(frame) * 1000.0 / Mixer::kRate);
-    if (tick == 0 && frame == 0 && fluid_player_get_current_tick(player_) == 0) return cursor_ = 0;
-    fluid_synth_all_sounds_off(synth_, -1);
-    if (fluid_player_seek(player_, int(std::min<int64_t>(tick, INT32_MAX))) == FLUID_FAILED) return cursor_ = frame;
+    if (tick == 0 && frame == 0 && fl_->fluid_player_get_current_tick(player_) == 0) return cursor_ = 0;
+    fl_->fluid_synth_all_sounds_off(synth_, -1);
+    if (fl_->fluid_player_seek(player_, int(std::min<int64_t>(tick, INT32_MAX))) == FLUID_FAILED) return cursor_ = frame;
     cursor_ = std::min(length_, int64_t(std::llround(smf_.msAt(tick) * Mixer::kRate / 1000.0)));
     return cursor_;
   }
@@ -110,15 +114,16 @@ class Sequencer : public MciDevice {
     return false;
   }
   bool newPlayer() {
-    if (player_) delete_fluid_player(player_);
-    player_ = new_fluid_player(synth_);
-    return player_ && fluid_player_add_mem(player_, bytes_.constData(), size_t(bytes_.size())) == FLUID_OK &&
-           fluid_player_play(player_) == FLUID_OK;
+    if (player_) fl_->delete_fluid_player(player_);
+    player_ = fl_->new_fluid_player(synth_);
+    return player_ && fl_->fluid_player_add_mem(player_, bytes_.constData(), size_t(bytes_.size())) == FLUID_OK &&
+           fl_->fluid_player_play(player_) == FLUID_OK;
   }
 
   QByteArray bytes_;
   Smf smf_;
   int64_t cursor_ = 0;  // the frame the next read renders
+  const FluidApi* fl_ = nullptr;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
@@ -151,7 +156,6 @@ std::unique_ptr<MciDevice> open(const QString& path, QString* error) {
   if (!smf.parse(bytes, error)) return nullptr;
   const QString soundFont = SoundFonts::find(QProcessEnvironment::systemEnvironment(), error);
   if (soundFont.isEmpty()) return nullptr;
-  quietFluidSynth();
   auto device = std::make_unique<Sequencer>(bytes, smf);
   if (!device->start(soundFont, error)) return nullptr;
   return device;

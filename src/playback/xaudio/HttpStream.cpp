@@ -1,5 +1,7 @@
 #include "playback/xaudio/HttpStream.h"
 
+#include "playback/xaudio/CurlApi.h"
+
 #include <curl/curl.h>
 #include <pthread.h>
 
@@ -82,13 +84,9 @@ QString curlWhy(CURLcode code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       return QStringLiteral("the link leads somewhere other than http or https");
     default:
-      return QString::fromUtf8(curl_easy_strerror(code));
+      if (const CurlApi* api = curlApi()) return QString::fromUtf8(api->curl_easy_strerror(code));
+      return QStringLiteral("network error %1").arg(int(code));
   }
-}
-
-void initCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -96,7 +94,6 @@ void initCurl() {
 HttpStream::HttpStream(const QString& url) : HttpStream(url, Options{}) {}
 
 HttpStream::HttpStream(const QString& url, const Options& options) : url_(url.toStdString()), options_(options) {
-  initCurl();
   thread_ = std::thread([this] { run(); });
 }
 
@@ -235,45 +232,54 @@ void HttpStream::run() {
 HttpStream::Outcome HttpStream::transfer(const std::string& url) {
   response_ = Response{};
   current_ = url;
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  QString why;
+  const CurlApi* api = curlApi(&why);
+  if (!api) {
+    response_.refusal = QStringLiteral("the network library cannot be loaded: %1").arg(why);
+    return Outcome::Fatal;
+  }
+  // Through local names: curl's headers make the two variadic calls macros.
+  const auto setopt = api->curl_easy_setopt;
+  const auto getinfo = api->curl_easy_getinfo;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(api->curl_easy_init(), api->curl_easy_cleanup);
   if (!curl) {
     response_.refusal = QStringLiteral("the network library cannot start");
     return Outcome::Fatal;
   }
-  curl_slist* headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
+  curl_slist* headers = api->curl_slist_append(nullptr, "Icy-MetaData: 1");
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  setopt(c, CURLOPT_URL, url.c_str());
   // Only web links: a redirect or a playlist must never lead to a file on
   // this machine or another protocol.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kMaxLinks));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
-  curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &HttpStream::onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpStream::onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &HttpStream::onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+  setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(c, CURLOPT_MAXREDIRS, long(kMaxLinks));
+  setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
+  setopt(c, CURLOPT_USERAGENT, kUserAgent);
+  setopt(c, CURLOPT_HTTPHEADER, headers);
+  setopt(c, CURLOPT_NOSIGNAL, 1L);
+  setopt(c, CURLOPT_HEADERFUNCTION, &HttpStream::onHeader);
+  setopt(c, CURLOPT_HEADERDATA, this);
+  setopt(c, CURLOPT_WRITEFUNCTION, &HttpStream::onBody);
+  setopt(c, CURLOPT_WRITEDATA, this);
+  setopt(c, CURLOPT_NOPROGRESS, 0L);
+  setopt(c, CURLOPT_XFERINFOFUNCTION, &HttpStream::onProgress);
+  setopt(c, CURLOPT_XFERINFODATA, this);
   lastByte_ = Clock::now();
-  const CURLcode code = curl_easy_perform(c);
-  curl_slist_free_all(headers);
+  const CURLcode code = api->curl_easy_perform(c);
+  api->curl_slist_free_all(headers);
   if (abort_) return Outcome::Aborted;
   if (!response_.refusal.isEmpty()) return gotBody_ ? Outcome::Dropped : Outcome::Fatal;
   if (code == CURLE_OK && !response_.checked) {
     // An answer with no body at all (a bare 404).
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response_.status);
+    getinfo(c, CURLINFO_RESPONSE_CODE, &response_.status);
     if (!checkResponse()) return Outcome::Fatal;
   }
   if (response_.playlist) return code == CURLE_OK ? Outcome::Playlist : Outcome::Fatal;
   if (code == CURLE_OK) {
     curl_off_t length = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     // A file served whole has ended; a station that hangs up is called again.
     return length >= 0 ? Outcome::Done : Outcome::Dropped;
   }
