@@ -48,9 +48,7 @@ QString SingleInstance::serverName(const QString& programDir) {
 QString SingleInstance::handOffFile(const QString& programDir) { return programDir + "songtoplay.ini"; }
 
 QString SingleInstance::runtimeLockFile(const QString& programDir) {
-  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !QFileInfo(runtime).isDir()) runtime = QDir::tempPath();
-  return runtime + "/" + serverName(programDir) + ".lock";
+  return QString::fromStdString(HandOffSocket::runtimeFolder()) + "/" + serverName(programDir) + ".lock";
 }
 
 bool SingleInstance::acquire() {

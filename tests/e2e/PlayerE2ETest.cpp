@@ -135,6 +135,22 @@ TEST(Player, ASecondLaunchHandsItsFileToTheFirst) {
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == b; }, 5000));
   EXPECT_FALSE(QFileInfo::exists(s.home + "/songtoplay.ini"));
 
+  // The hand-off is the launcher's alone: it sets the VQF library up, as
+  // every launch does, and loads none of the player's own libraries.
+  {
+    QProcess quick;
+    QProcessEnvironment e = s.env();
+    e.insert("LD_DEBUG", "libs");
+    quick.setProcessEnvironment(e);
+    quick.start(KORVO_BINARY, {a});
+    ASSERT_TRUE(quick.waitForFinished(5000));
+    EXPECT_EQ(quick.exitCode(), 0);
+    const QByteArray loaded = quick.readAllStandardError();
+    EXPECT_TRUE(loaded.contains("vqf.dll")) << loaded.right(2000).toStdString();
+    for (const char* lib : {"libQt6Gui", "libQt6Core", "libSDL2", "libavformat", "libmpg123", "libcurl"})
+      EXPECT_FALSE(loaded.contains(lib)) << lib;
+  }
+
   // A launch without an argument just ends.
   auto bare = s.start({});
   ASSERT_TRUE(bare->waitForFinished(5000));

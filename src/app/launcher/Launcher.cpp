@@ -10,7 +10,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
-#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,18 +100,22 @@ std::string programFolder(const std::string& exeDir) {
   return dataHome() + "/korvo/";
 }
 
-// Whether a player holds the program folder's instance lock.
-bool playerRuns(const std::string& folder) {
-  int fd = ::open((folder + "KorvoCopyMutex.lock").c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    const std::string runtime =
-        HandOffSocket::runtimeFolder() + "/" + HandOffSocket::serverName(folder) + ".lock";
-    fd = ::open(runtime.c_str(), O_RDWR | O_CLOEXEC);
-  }
+// Whether a player of the program folder listens for hand-offs now. Only
+// a connection is tried: taking the instance lock to test it, even for a
+// moment, could make a player that starts at that moment think another
+// one runs. A player still starting is not seen: the player started in
+// our place then hands off itself.
+bool playerListens(const std::string& folder) {
+  const std::string path = HandOffSocket::socketPath(folder);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  if (path.size() >= sizeof a.sun_path) return false;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);  // also lets go of the lock if we just took it
-  return held;
+  const bool up = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && HandOffSocket::peerIsUs(fd);
+  ::close(fd);
+  return up;
 }
 
 // The VQF library's set-up, which every launch does: loaded from the
@@ -161,7 +166,7 @@ void writeHandOffFile(const std::string& folder, const std::string& song) {
 int main(int argc, char** argv) {
   const std::string exeDir = executableFolder();
   const std::string folder = exeDir.empty() ? "" : programFolder(exeDir);
-  if (folder.empty() || !playerRuns(folder)) becomePlayer(exeDir, argv);
+  if (folder.empty() || !playerListens(folder)) becomePlayer(exeDir, argv);
   if (argc < 2) return 0;  // the running player is all there is to it
   if (!setUpVqf()) becomePlayer(exeDir, argv);
   // Each file its own hand-off, in order, as the player hands them.
