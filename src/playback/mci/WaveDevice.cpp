@@ -1,6 +1,5 @@
 #include "playback/mci/WaveDevice.h"
 
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "audio/Mixer.h"
 #include "audio/Resampler.h"
 #include "platform/FileNames.h"
+#include "playback/mci/SndfileApi.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ constexpr sf_count_t kBlock = 4096;
 
 class Wave : public MciDevice {
  public:
-  Wave(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {
+  Wave(const SndfileApi& sf, SNDFILE* file, const SF_INFO& info) : sf_(sf), file_(file), info_(info) {
     if (info.samplerate != Mixer::kRate) resampler_ = std::make_unique<Resampler>(double(info.samplerate));
     length_ = int64_t(std::llround(double(info.frames) * Mixer::kRate / info.samplerate));
     tracks_ = {Track{1, 0, length_}};
     in_.resize(size_t(kBlock * info.channels));
   }
-  ~Wave() override { sf_close(file_); }
+  ~Wave() override { sf_.sf_close(file_); }
   bool usable() const { return !resampler_ || resampler_->ok(); }
 
   size_t read(float* out, size_t count) override {
@@ -43,7 +43,7 @@ class Wave : public MciDevice {
 
   int64_t seek(int64_t frame) override {
     const sf_count_t in = sf_count_t(std::llround(double(frame) * info_.samplerate / Mixer::kRate));
-    const sf_count_t landed = sf_seek(file_, std::min(in, info_.frames), SEEK_SET);
+    const sf_count_t landed = sf_.sf_seek(file_, std::min(in, info_.frames), SEEK_SET);
     if (resampler_) resampler_->clear();
     pending_.clear();
     at_ = 0;
@@ -56,7 +56,7 @@ class Wave : public MciDevice {
   bool refill() {
     pending_.clear();
     at_ = 0;
-    const sf_count_t got = drained_ ? 0 : sf_readf_float(file_, in_.data(), kBlock);
+    const sf_count_t got = drained_ ? 0 : sf_.sf_readf_float(file_, in_.data(), kBlock);
     if (got <= 0) {
       if (!resampler_ || drained_) return false;
       drained_ = true;
@@ -87,6 +87,7 @@ class Wave : public MciDevice {
     return true;
   }
 
+  const SndfileApi& sf_;
   SNDFILE* file_;
   SF_INFO info_;
   std::unique_ptr<Resampler> resampler_;
@@ -126,12 +127,18 @@ std::unique_ptr<MciDevice> open(const QString& path, QString* error) {
     *error = QStringLiteral("file not found");
     return nullptr;
   }
+  QString missing;
+  const SndfileApi* sf = sndfileApi(&missing);
+  if (!sf) {
+    *error = "WAV files cannot be read: " + missing;
+    return nullptr;
+  }
   SF_INFO info{};
-  SNDFILE* file = sf_open(FileNames::encode(path).constData(), SFM_READ, &info);
+  SNDFILE* file = sf->sf_open(FileNames::encode(path).constData(), SFM_READ, &info);
   if (!file) {
     // libsndfile's codes do not tell a strange encoding from a damaged
     // header; the header itself does.
-    const QString detail = QString::fromUtf8(sf_strerror(nullptr));
+    const QString detail = QString::fromUtf8(sf->sf_strerror(nullptr));
     const int tag = formatTag(path);
     if (tag < 0)
       *error = "not a WAV file (" + detail + ")";
@@ -142,11 +149,11 @@ std::unique_ptr<MciDevice> open(const QString& path, QString* error) {
     return nullptr;
   }
   if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
-    sf_close(file);
+    sf->sf_close(file);
     *error = QStringLiteral("unsupported WAV encoding (no sample rate or channels)");
     return nullptr;
   }
-  auto wave = std::make_unique<Wave>(file, info);
+  auto wave = std::make_unique<Wave>(*sf, file, info);
   if (!wave->usable()) {
     *error = QStringLiteral("unsupported WAV encoding (a sample rate of %1 Hz)").arg(info.samplerate);
     return nullptr;

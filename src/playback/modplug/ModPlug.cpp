@@ -1,7 +1,5 @@
 #include "playback/modplug/ModPlug.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <QFile>
 #include <algorithm>
 #include <libopenmpt/libopenmpt.hpp>
@@ -12,6 +10,7 @@
 #include "audio/SourceFeeder.h"
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
+#include "playback/modplug/ArchiveApi.h"
 
 namespace {
 
@@ -31,24 +30,30 @@ bool probablyModule(const QByteArray& bytes) {
 }  // namespace
 
 bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QString* why, bool* notArchive) {
-  std::unique_ptr<archive, int (*)(archive*)> a(archive_read_new(), archive_read_free);
-  archive_read_support_filter_all(a.get());
-  archive_read_support_format_all(a.get());
-  if (archive_read_open_memory(a.get(), file.constData(), size_t(file.size())) != ARCHIVE_OK) {
+  QString missing;
+  const ArchiveApi* ar = archiveApi(&missing);
+  if (!ar) {
+    *why = QStringLiteral("archives cannot be opened: %1").arg(missing);
+    return false;
+  }
+  std::unique_ptr<archive, int (*)(archive*)> a(ar->archive_read_new(), ar->archive_read_free);
+  ar->archive_read_support_filter_all(a.get());
+  ar->archive_read_support_format_all(a.get());
+  if (ar->archive_read_open_memory(a.get(), file.constData(), size_t(file.size())) != ARCHIVE_OK) {
     *notArchive = true;
     return false;
   }
   archive_entry* entry = nullptr;
   int r;
-  while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > kMaxModuleBytes) continue;
+  while ((r = ar->archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+    if (ar->archive_entry_filetype(entry) != AE_IFREG) continue;
+    if (ar->archive_entry_size_is_set(entry) && ar->archive_entry_size(entry) > kMaxModuleBytes) continue;
     // Read as it comes rather than sized by what the header claims: a tiny
     // crafted archive must not make the player set aside 256 MB.
     QByteArray bytes;
     char chunk[64 * 1024];
     la_ssize_t got = 0;
-    while ((got = archive_read_data(a.get(), chunk, sizeof chunk)) > 0 && bytes.size() + got <= kMaxModuleBytes)
+    while ((got = ar->archive_read_data(a.get(), chunk, sizeof chunk)) > 0 && bytes.size() + got <= kMaxModuleBytes)
       bytes.append(chunk, qsizetype(got));
     if (got < 0) break;
     if (got > 0 || bytes.isEmpty()) continue;  // too large, or nothing in it
@@ -58,7 +63,7 @@ bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QStri
     }
   }
   if (r == ARCHIVE_FATAL || r == ARCHIVE_FAILED || (r != ARCHIVE_EOF && r != ARCHIVE_OK)) {
-    *why = QStringLiteral("the archive is damaged (%1)").arg(QString::fromUtf8(archive_error_string(a.get())));
+    *why = QStringLiteral("the archive is damaged (%1)").arg(QString::fromUtf8(ar->archive_error_string(a.get())));
     return false;
   }
   *why = QStringLiteral("there is no module in the archive");
