@@ -143,7 +143,9 @@ std::string handedPath(const std::string& a) {
 
 // "songtoplay.ini", for launches of older versions, replaced whole.
 void writeHandOffFile(const std::string& folder, const std::string& song) {
-  const std::string file = folder + "songtoplay.ini", temp = file + ".korvo-launch";
+  // A temporary name of this launch's own: launches at the same moment
+  // must not write into one another's file.
+  const std::string file = folder + "songtoplay.ini", temp = file + ".launch-" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
   std::string value;
