@@ -102,6 +102,16 @@ int listenAt(const std::string& path) {
   return fd;
 }
 
+bool listening(const std::string& path) {
+  sockaddr_un a;
+  if (!fill(a, path)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool up = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && peerIsUs(fd);
+  ::close(fd);
+  return up;
+}
+
 Sent send(const std::string& path, const std::string& message, int timeoutMs) {
   sockaddr_un a;
   if (!fill(a, path)) return Sent::NobodyListening;

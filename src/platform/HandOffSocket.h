@@ -32,6 +32,10 @@ bool peerIsUs(int fd);
 // holds the instance lock), non-blocking, close-on-exec; -1 on failure.
 int listenAt(const std::string& path);
 
+// Whether a player of this user listens at path now: one connection tried,
+// nothing sent.
+bool listening(const std::string& path);
+
 enum class Sent { Taken, NotTaken, NobodyListening };
 // Connects (trying again while nobody listens yet, a running player may be
 // starting), checks the peer, sends message and waits for the answer, all

@@ -6,9 +6,7 @@
 
 #include <sys/socket.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>

@@ -10,8 +10,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,16 +104,7 @@ std::string programFolder(const std::string& exeDir) {
 // one runs. A player still starting is not seen: the player started in
 // our place then hands off itself.
 bool playerListens(const std::string& folder) {
-  const std::string path = HandOffSocket::socketPath(folder);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  if (path.size() >= sizeof a.sun_path) return false;
-  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool up = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && HandOffSocket::peerIsUs(fd);
-  ::close(fd);
-  return up;
+  return HandOffSocket::listening(HandOffSocket::socketPath(folder));
 }
 
 // The VQF library's set-up, which every launch does: loaded from the
