@@ -1,6 +1,8 @@
 // Whole-process start-up figures of one or more player builds, measured side
 // by side (the builds take turns, round after round) on the X server named
-// by DISPLAY, without a window manager:
+// by DISPLAY, without a window manager, on a session bus of the bench's own
+// (dbus-daemon, as every desktop session has one: without it each Qt
+// program tries to autolaunch one when its accessibility bridge starts):
 //   startup_bench [--rounds N] [--mp3 FILE] KORVO [KORVO...]
 // For each build, the median over the rounds of
 //   map        launch -> the main window mapped, fresh program folder
@@ -138,6 +140,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage (with DISPLAY set): startup_bench [--rounds N] [--mp3 FILE] KORVO [KORVO...]\n");
     return 2;
   }
+  // The session bus, stopped when the bench ends.
+  FILE* bus = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+  char line[512] = {0};
+  pid_t busPid = 0;
+  if (bus && fgets(line, sizeof line, bus)) {
+    line[strcspn(line, "\n")] = 0;
+    setenv("DBUS_SESSION_BUS_ADDRESS", line, 1);
+    if (fgets(line, sizeof line, bus)) busPid = pid_t(std::atol(line));
+  }
+  if (bus) pclose(bus);
+  if (!busPid) std::fprintf(stderr, "no dbus-daemon: the players run without a session bus\n");
   std::string bigList;
   for (int i = 0; i < 100000; ++i) bigList += "/music/album " + std::to_string(i / 12) + "/track " + std::to_string(i) + ".mp3\n";
   std::map<std::string, std::map<std::string, std::vector<double>>> results;
@@ -184,6 +197,7 @@ int main(int argc, char** argv) {
       removeFolder(home);
     }
   }
+  if (busPid) kill(busPid, SIGTERM);
   for (const auto& [korvo, figures] : results) {
     std::printf("%s\n", korvo.c_str());
     for (const auto& [name, values] : figures) {

@@ -3,36 +3,19 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
-#include <QIcon>
 #include <QWidget>
 #include <cstdio>
 #include <stdexcept>
 
 #include "app/MainMenu.h"
 #include "app/MainView.h"
-#include "platform/ProgramDir.h"
 #include "playlist/TURLEntryForm.h"
 #include "ui/FileChooser.h"
+#include "ui/ProgramIcon.h"
 #include "ui/TDdhAppExt.h"
 #include "ui/TFormAbout.h"
 #include "ui/TKTop.h"
 #include "ui/WebPages.h"
-
-namespace {
-
-QIcon programIcon() {
-  QIcon icon;
-  const QString folder = ProgramDir::iconFolder();
-  for (const QString& size : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const QString png = folder + "/" + size + "/apps/korvo.png";
-    if (QFileInfo::exists(png)) icon.addFile(png);
-  }
-  return icon.isNull() ? QIcon::fromTheme("korvo") : icon;
-}
-
-}  // namespace
 
 MainShell::MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser& chooser, const QString& site)
     : QObject(&main),
@@ -43,8 +26,12 @@ MainShell::MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser
       site_(site),
       ktop_(new TKTop(&main)) {
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(programIcon());
+}
+
+void MainShell::showTrayIcon() {
+  if (tray_) return;
   try {
-    tray_ = std::make_unique<TDdhAppExt>(&main);
+    tray_ = std::make_unique<TDdhAppExt>(&main_);
   } catch (const std::logic_error& e) {
     std::fprintf(stderr, "korvo: %s\n", e.what());
   }

@@ -1,3 +1,5 @@
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
@@ -53,6 +56,16 @@ VqfBinding::Answer askAboutVqf(int argc, char** argv, const QString& text) {
   return box.exec() == QMessageBox::Abort ? VqfBinding::Answer::Abort : VqfBinding::Answer::Ignore;
 }
 
+// fontconfig reads its configuration (some sixty XML files and the font
+// caches) the first time a text is measured, which comes while the window
+// is being built. Read on a thread of its own while Qt connects to the
+// display, it is ready by then (fontconfig publishes it atomically; a race
+// only costs a second reading). Joined when main returns.
+struct FontWarmUp {
+  std::thread reader{[] { FcInit(); }};
+  ~FontWarmUp() { reader.join(); }
+};
+
 // Lets go of the VQF library when main returns, whichever way.
 struct VqfRelease {
   ~VqfRelease() { VqfBinding::release(); }
@@ -86,6 +99,7 @@ int main(int argc, char** argv) {
       }
     return rc;
   }
+  const FontWarmUp fonts;
 
   // Said once, before the window: without a writable program folder the
   // player runs, but nothing of this session reaches the next one.

@@ -1,14 +1,17 @@
 #include "audio/SdlOutput.h"
 
 #include "audio/Mixer.h"
+#include "audio/SdlApi.h"
 
 SdlOutput::~SdlOutput() { close(); }
 
 bool SdlOutput::open(Mixer* mixer, QString* error) {
   close();
   mixer_ = mixer;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = QString::fromUtf8(SDL_GetError());
+  sdl_ = sdlApi(error);
+  if (!sdl_) return false;
+  if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = QString::fromUtf8(sdl_->SDL_GetError());
     return false;
   }
   initialised_ = true;
@@ -22,26 +25,26 @@ bool SdlOutput::open(Mixer* mixer, QString* error) {
   want.samples = kBufferFrames;
   want.callback = &SdlOutput::callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = sdl_->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    if (error) *error = QString::fromUtf8(SDL_GetError());
+    if (error) *error = QString::fromUtf8(sdl_->SDL_GetError());
     close();
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  sdl_->SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SdlOutput::close() {
-  if (device_) SDL_CloseAudioDevice(device_);
+  if (device_) sdl_->SDL_CloseAudioDevice(device_);
   device_ = 0;
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (initialised_) sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   initialised_ = false;
 }
 
 bool SdlOutput::healthy() const {
   // A lost device stops; we never stop ours while it is open.
-  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+  return device_ != 0 && sdl_->SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
 }
 
 void SdlOutput::callback(void* self, Uint8* stream, int len) noexcept {

@@ -18,6 +18,7 @@ class SdlOutput : public AudioOutput {
  private:
   // SDL's audio thread; nothing may escape into SDL.
   static void callback(void* self, Uint8* stream, int len) noexcept;
+  const struct SdlApi* sdl_ = nullptr;
   Mixer* mixer_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
   bool initialised_ = false;

@@ -46,12 +46,6 @@ QString launcher() {
                                       : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-QString iconFolder() {
-  const QString exeDir = executableFolder();
-  if (QFileInfo(exeDir + "/icons/hicolor").isDir()) return exeDir + "/icons/hicolor";
-  return QDir::cleanPath(exeDir + "/../share/icons/hicolor");
-}
-
 QString libraryFolder() {
   const QString exeDir = executableFolder();
   const QString installed = QDir::cleanPath(exeDir + "/../lib/korvo");

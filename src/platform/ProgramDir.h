@@ -20,9 +20,6 @@ QString shippedFolder();
 // The program users start: the launcher "korvo" beside the player, or the
 // running executable when there is none (the desktop runs it for files).
 QString launcher();
-// The player's own icons (hicolor/NxN/apps/korvo.png): beside the
-// executable in a build tree, ../share/icons/hicolor in an installed one.
-QString iconFolder();
 // Where the VQF library and its code-book file are: beside the executable,
 // or ../lib/korvo in an installed tree.
 QString libraryFolder();

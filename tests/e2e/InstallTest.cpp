@@ -108,7 +108,7 @@ TEST(Install, TheDebianPackageHoldsTheTreeAndNamesItsLibraries) {
                         "./usr/share/korvo/KorvoSkins/Default/skin.ini", "./usr/share/icons/hicolor/48x48/apps/korvo.png"})
     EXPECT_TRUE(contents.contains(f)) << f;
   const QString depends = run("dpkg-deb", {"-f", deb, "Depends"}).out;
-  for (const char* lib : {"libqt6widgets6", "libmpg123-0", "libopenmpt0", "libfluidsynth3", "libcurl4"})
+  for (const char* lib : {"libqt6widgets6", "libmpg123-0", "libopenmpt0", "libfluidsynth3", "libcurl4", "libsdl2-2.0-0"})
     EXPECT_TRUE(depends.contains(lib)) << lib << " in " << depends.toStdString();
 }
 
