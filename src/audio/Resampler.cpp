@@ -1,37 +1,46 @@
 #include "audio/Resampler.h"
 
+#include <cstdio>
+
 #include "audio/Mixer.h"
+#include "audio/SoxrApi.h"
 
 Resampler::Resampler(double inputRate) : ratio_(double(Mixer::kRate) / inputRate) {
+  QString why;
+  api_ = soxrApi(&why);
+  if (!api_) {
+    std::fprintf(stderr, "korvo: cannot resample: %s\n", qPrintable(why));
+    return;
+  }
   soxr_error_t e = nullptr;
-  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  const soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_ = soxr_create(inputRate, double(Mixer::kRate), Mixer::kChannels, &e, &io, &q, nullptr);
+  const soxr_io_spec_t io = api_->soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t q = api_->soxr_quality_spec(SOXR_HQ, 0);
+  soxr_ = api_->soxr_create(inputRate, double(Mixer::kRate), Mixer::kChannels, &e, &io, &q, nullptr);
   if (e && soxr_) {
-    soxr_delete(soxr_);
+    api_->soxr_delete(soxr_);
     soxr_ = nullptr;
   }
 }
 
 Resampler::~Resampler() {
-  if (soxr_) soxr_delete(soxr_);
+  if (soxr_) api_->soxr_delete(soxr_);
 }
 
 void Resampler::process(const float* in, size_t frames, std::vector<float>& out) {
   const size_t cap = size_t(double(frames) * ratio_) + 64;
   out.resize(cap * Mixer::kChannels);
   size_t idone = 0, odone = 0;
-  if (soxr_) soxr_process(soxr_, in, frames, &idone, out.data(), cap, &odone);
+  if (soxr_) api_->soxr_process(soxr_, in, frames, &idone, out.data(), cap, &odone);
   out.resize(odone * Mixer::kChannels);
 }
 
 void Resampler::drain(std::vector<float>& out) {
   out.resize(4096 * Mixer::kChannels);
   size_t odone = 0;
-  if (soxr_) soxr_process(soxr_, nullptr, 0, nullptr, out.data(), 4096, &odone);
+  if (soxr_) api_->soxr_process(soxr_, nullptr, 0, nullptr, out.data(), 4096, &odone);
   out.resize(odone * Mixer::kChannels);
 }
 
 void Resampler::clear() {
-  if (soxr_) soxr_clear(soxr_);
+  if (soxr_) api_->soxr_clear(soxr_);
 }

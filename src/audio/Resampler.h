@@ -13,8 +13,8 @@ class Resampler {
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
-  // False when libsoxr refused the rate: the input would play at the wrong
-  // speed, so it must not play at all.
+  // False when libsoxr refused the rate or is not there: the input would
+  // play at the wrong speed, so it must not play at all.
   bool ok() const { return soxr_ != nullptr; }
   // Replaces out with what frames of input give.
   void process(const float* in, size_t frames, std::vector<float>& out);
@@ -24,6 +24,7 @@ class Resampler {
   void clear();
 
  private:
+  const struct SoxrApi* api_ = nullptr;
   soxr_t soxr_ = nullptr;
   double ratio_;
 };

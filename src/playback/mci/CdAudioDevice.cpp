@@ -1,9 +1,5 @@
 #include "playback/mci/CdAudioDevice.h"
 
-#include <cdio/cdio.h>
-#include <cdio/logging.h>
-#include <cdio/paranoia/cdda.h>
-#include <cdio/paranoia/paranoia.h>
 #include <sys/stat.h>
 
 #include <QRegularExpression>
@@ -12,6 +8,7 @@
 
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
+#include "playback/mci/CdioApi.h"
 
 namespace {
 
@@ -23,9 +20,20 @@ void cdioLog(cdio_log_level_t level, const char* message) noexcept {
   if (level >= CDIO_LOG_ERROR && message) std::fprintf(stderr, "korvo: libcdio: %s\n", message);
 }
 
-void quietCdio() {
+// The library's functions; loaded by whoever comes first (a check before a
+// disc is opened, or the drive asked for), so every later use finds them.
+const CdioApi& cd() { return *cdioApi(); }
+
+// Loads the library and quiets it; false with *error when it is not there.
+bool loadCdio(QString* error) {
+  QString why;
+  if (!cdioApi(&why)) {
+    if (error) *error = why;
+    return false;
+  }
   static std::once_flag once;
-  std::call_once(once, [] { cdio_log_set_handler(cdioLog); });
+  std::call_once(once, [] { cd().cdio_log_set_handler(cdioLog); });
+  return true;
 }
 
 // paranoia reports each read's progress here; the player has no use for it.
@@ -41,11 +49,11 @@ bool isDriveThere(const QString& drive) {
 struct Disc {
   CdIo_t* cdio = nullptr;
   ~Disc() {
-    if (cdio) cdio_destroy(cdio);
+    if (cdio) cd().cdio_destroy(cdio);
   }
   // Opens drive and reads its table of contents; false with *error.
   bool open(const QString& drive, QString* error) {
-    quietCdio();
+    if (!loadCdio(error)) return false;
     if (drive.isEmpty()) {
       *error = QStringLiteral("no CD drive found (set KORVO_CDROM to a drive or a .cue image)");
       return false;
@@ -54,12 +62,12 @@ struct Disc {
       *error = "the CD drive " + drive + " is not there";
       return false;
     }
-    cdio = cdio_open(FileNames::encode(drive).constData(), DRIVER_UNKNOWN);
+    cdio = cd().cdio_open(FileNames::encode(drive).constData(), DRIVER_UNKNOWN);
     if (!cdio) {
       *error = "the CD drive " + drive + " cannot be opened";
       return false;
     }
-    const track_t first = cdio_get_first_track_num(cdio), count = cdio_get_num_tracks(cdio);
+    const track_t first = cd().cdio_get_first_track_num(cdio), count = cd().cdio_get_num_tracks(cdio);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
       *error = QStringLiteral("no disc in the drive");
       return false;
@@ -68,11 +76,11 @@ struct Disc {
   }
   QList<MciDevice::Track> audioTracks() const {
     QList<MciDevice::Track> out;
-    const track_t first = cdio_get_first_track_num(cdio), last = cdio_get_last_track_num(cdio);
+    const track_t first = cd().cdio_get_first_track_num(cdio), last = cd().cdio_get_last_track_num(cdio);
     for (int t = first; t <= last; ++t) {
-      if (cdio_get_track_format(cdio, track_t(t)) != TRACK_FORMAT_AUDIO) continue;
-      const lsn_t start = cdio_get_track_lsn(cdio, track_t(t));
-      const lsn_t end = cdio_get_track_last_lsn(cdio, track_t(t));
+      if (cd().cdio_get_track_format(cdio, track_t(t)) != TRACK_FORMAT_AUDIO) continue;
+      const lsn_t start = cd().cdio_get_track_lsn(cdio, track_t(t));
+      const lsn_t end = cd().cdio_get_track_last_lsn(cdio, track_t(t));
       if (start == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end < start) continue;
       out.append({t, int64_t(start) * kFramesPerSector, int64_t(end - start + 1) * kFramesPerSector});
     }
@@ -83,8 +91,8 @@ struct Disc {
 class CdAudio : public MciDevice {
  public:
   ~CdAudio() override {
-    if (paranoia_) cdio_paranoia_free(paranoia_);
-    if (drive_) cdio_cddap_close_no_free_cdio(drive_);
+    if (paranoia_) cd().cdio_paranoia_free(paranoia_);
+    if (drive_) cd().cdio_cddap_close_no_free_cdio(drive_);
   }
 
   bool start(const QString& drive, QString* error) {
@@ -96,20 +104,20 @@ class CdAudio : public MciDevice {
     }
     line_ = MixerLine::CdAudio;
     length_ = tracks_.last().start + tracks_.last().length;
-    drive_ = cdio_cddap_identify_cdio(disc_.cdio, CDDA_MESSAGE_FORGETIT, nullptr);
-    if (!drive_ || cdio_cddap_open(drive_) != 0) {
+    drive_ = cd().cdio_cddap_identify_cdio(disc_.cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+    if (!drive_ || cd().cdio_cddap_open(drive_) != 0) {
       *error = "the CD drive " + drive + " cannot read audio";
       return false;
     }
-    paranoia_ = cdio_paranoia_init(drive_);
+    paranoia_ = cd().cdio_paranoia_init(drive_);
     if (!paranoia_) {
       *error = "the CD drive " + drive + " cannot read audio";
       return false;
     }
     // Full checking, but a sector that cannot be read after retries is
     // skipped rather than stalling the music for good.
-    cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-    cdio_paranoia_seek(paranoia_, 0, SEEK_SET);
+    cd().cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    cd().cdio_paranoia_seek(paranoia_, 0, SEEK_SET);
     return true;
   }
 
@@ -118,7 +126,7 @@ class CdAudio : public MciDevice {
     while (done < count) {
       if (offset_ == kFramesPerSector) {
         if (sector_ * kFramesPerSector >= length_) break;
-        const int16_t* data = cdio_paranoia_read(paranoia_, paranoiaProgress);
+        const int16_t* data = cd().cdio_paranoia_read(paranoia_, paranoiaProgress);
         if (!data) break;
         std::copy_n(data, kFramesPerSector * 2, samples_);
         ++sector_;
@@ -135,7 +143,7 @@ class CdAudio : public MciDevice {
   int64_t seek(int64_t frame) override {
     frame = std::clamp<int64_t>(frame, 0, length_);
     sector_ = frame / kFramesPerSector;
-    cdio_paranoia_seek(paranoia_, int32_t(sector_), SEEK_SET);
+    cd().cdio_paranoia_seek(paranoia_, int32_t(sector_), SEEK_SET);
     offset_ = kFramesPerSector;
     const int skip = int(frame % kFramesPerSector);
     if (skip > 0) {
@@ -176,10 +184,10 @@ QString itemPath(const QString& drive, int track) { return drive + QStringLitera
 QString defaultDrive(const QProcessEnvironment& env) {
   const QString named = env.value("KORVO_CDROM");
   if (!named.isEmpty()) return named;
-  quietCdio();
-  char* d = cdio_get_default_device(nullptr);
+  if (!loadCdio(nullptr)) return {};
+  char* d = cd().cdio_get_default_device(nullptr);
   const QString drive = d ? FileNames::decode(QByteArray(d)) : QString();
-  cdio_free(d);
+  cd().cdio_free(d);
   return drive;
 }
 
