@@ -13,11 +13,10 @@ constexpr size_t kChunkFrames = 4096;
 }
 
 SourceFeeder::SourceFeeder(Mixer* mixer, DeviceUse* device, MixerLine line, const char* threadName)
-    : mixer_(mixer), device_(device) {
+    : mixer_(mixer), device_(device), threadName_(threadName) {
   // Half a second of buffer, like the MPEG player's, so stops and seeks are
   // heard at once.
   if (mixer_) source_ = mixer_->addSource(line, Mixer::kRate / 2, &sourceError_);
-  thread_ = std::thread([this, threadName] { run(threadName); });
 }
 
 SourceFeeder::~SourceFeeder() {
@@ -26,7 +25,7 @@ SourceFeeder::~SourceFeeder() {
     quit_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
   tellDevice(false);
   if (mixer_) mixer_->removeSource(source_);
 }
@@ -45,6 +44,10 @@ void SourceFeeder::restartAt(int64_t frame) {
 }
 
 void SourceFeeder::load(std::unique_ptr<FrameProducer> producer) {
+  // The thread starts with the first thing to play: most runs never play a
+  // CD, a MIDI file or a module, and an idle thread still costs its stack
+  // and its share of the allocator.
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(threadName_); });
   pause();
   std::lock_guard<std::mutex> lock(m_);
   hasProducer_ = producer != nullptr;

@@ -91,5 +91,6 @@ class SourceFeeder {
   int64_t baseFrame_ = 0;
   uint64_t consumedAtBase_ = 0;
   uint64_t generation_ = 0;  // bumped whenever what is buffered stops counting
-  std::thread thread_;
+  const char* threadName_;
+  std::thread thread_;  // started by the first load
 };
