@@ -1,6 +1,9 @@
 // The CPU the whole player uses while it plays an MP3 in real time: the
 // korvo binary, headless, with the null output (paced like a sound card),
-// measured from /proc over a stretch of playback.
+// measured from /proc over a stretch of playback. KORVO_BENCH_AUDIO=sdl
+// plays through SDL into the sound server instead (PulseAudio with a null
+// sink on a machine without sound), and KORVO_BENCH_DISPLAY=:N draws on
+// that X server instead of off screen.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
@@ -46,8 +49,14 @@ void playerCpu(benchmark::State& state, const QString& file) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KORVO_HOME", home.path());
     env.insert("KORVO_SYSTEM_DIR", home.filePath("system"));
-    env.insert("KORVO_AUDIO", "null");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KORVO_AUDIO", qEnvironmentVariable("KORVO_BENCH_AUDIO", "null"));
+    const QString display = qEnvironmentVariable("KORVO_BENCH_DISPLAY");
+    if (display.isEmpty()) {
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+      env.insert("QT_QPA_PLATFORM", "xcb");
+      env.insert("DISPLAY", display);
+    }
     p.setProcessEnvironment(env);
     p.start(KORVO_BINARY, {file});
     p.waitForStarted();
