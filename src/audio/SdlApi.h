@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <QString>
+#include "platform/LazyLibrary.h"
 
 // SDL, loaded when the sound device is first opened (see LazyLibrary): it
 // brings some thirty libraries of its own (PulseAudio, ALSA, D-Bus, X11
@@ -13,9 +13,7 @@
   X(SDL_CloseAudioDevice) X(SDL_GetAudioDeviceStatus)
 
 struct SdlApi {
-#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
   KORVO_SDL_FUNCTIONS(KORVO_API_MEMBER)
-#undef KORVO_API_MEMBER
 };
 
 // The functions, or null with *why.

@@ -2,7 +2,7 @@
 
 #include <soxr.h>
 
-#include <QString>
+#include "platform/LazyLibrary.h"
 
 // libsoxr (and the OpenMP runtime it brings), loaded by the first player
 // that resamples (see LazyLibrary).
@@ -10,9 +10,7 @@
   X(soxr_io_spec) X(soxr_quality_spec) X(soxr_create) X(soxr_delete) X(soxr_process) X(soxr_clear)
 
 struct SoxrApi {
-#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
   KORVO_SOXR_FUNCTIONS(KORVO_API_MEMBER)
-#undef KORVO_API_MEMBER
 };
 
 // The functions, or null with *why.

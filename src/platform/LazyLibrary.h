@@ -33,6 +33,10 @@ class LazyLibrary {
   QString failure_;
 };
 
+// In an Api struct: the pointer to the library's function name, typed from
+// the library's own header.
+#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
+
 // Opens soname (RTLD_NOW, kept for the process's life); null with *why.
 void* openLibraryNow(const char* soname, QString* why);
 // The symbol, or null with *why set (when it is still empty).

@@ -5,7 +5,7 @@
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
-#include <QString>
+#include "platform/LazyLibrary.h"
 
 // libcdio with its CD-DA and paranoia parts, loaded on the first CD item
 // (see LazyLibrary).
@@ -18,11 +18,9 @@
   X(cdio_paranoia_init) X(cdio_paranoia_free) X(cdio_paranoia_modeset) X(cdio_paranoia_seek) X(cdio_paranoia_read)
 
 struct CdioApi {
-#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
   KORVO_CDIO_FUNCTIONS(KORVO_API_MEMBER)
   KORVO_CDDA_FUNCTIONS(KORVO_API_MEMBER)
   KORVO_PARANOIA_FUNCTIONS(KORVO_API_MEMBER)
-#undef KORVO_API_MEMBER
 };
 
 // The functions, or null with *why.

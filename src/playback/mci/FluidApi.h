@@ -2,7 +2,7 @@
 
 #include <fluidsynth.h>
 
-#include <QString>
+#include "platform/LazyLibrary.h"
 
 // FluidSynth, loaded on the first MIDI file (see LazyLibrary).
 #define KORVO_FLUID_FUNCTIONS(X)                                                                                   \
@@ -13,9 +13,7 @@
   X(fluid_player_get_current_tick) X(fluid_player_seek)
 
 struct FluidApi {
-#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
   KORVO_FLUID_FUNCTIONS(KORVO_API_MEMBER)
-#undef KORVO_API_MEMBER
 };
 
 // The functions, or null with *why.

@@ -3,7 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <QString>
+#include "platform/LazyLibrary.h"
 
 // libarchive, loaded on the first module that comes in an archive (see
 // LazyLibrary).
@@ -13,9 +13,7 @@
   X(archive_entry_filetype) X(archive_entry_size) X(archive_entry_size_is_set)
 
 struct ArchiveApi {
-#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
   KORVO_ARCHIVE_FUNCTIONS(KORVO_API_MEMBER)
-#undef KORVO_API_MEMBER
 };
 
 const ArchiveApi* archiveApi(QString* why = nullptr);

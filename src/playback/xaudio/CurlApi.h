@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <QString>
+#include "platform/LazyLibrary.h"
 
 // libcurl, loaded on the first stream (see LazyLibrary).
 #define KORVO_CURL_FUNCTIONS(X)                                                                         \
@@ -10,9 +10,7 @@
   X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_slist_append) X(curl_slist_free_all)
 
 struct CurlApi {
-#define KORVO_API_MEMBER(name) decltype(&::name) name = nullptr;
   KORVO_CURL_FUNCTIONS(KORVO_API_MEMBER)
-#undef KORVO_API_MEMBER
 };
 
 // The functions (libcurl initialised once), or null with *why.
