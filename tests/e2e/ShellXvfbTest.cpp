@@ -114,7 +114,16 @@ TEST(Shell, MinimiseToTheTrayIconAndBackTheIconsMenuAndAlwaysOnTop) {
   ASSERT_TRUE(waitFor([&] { return w.find() && !w.playlist().isEmpty() && viewable(w.playlist()); }, 20000))
       << "the main window, the playlist and the tray icon";
   const QString mainId = w.main.id, playlistId = w.playlist();
-  const QPoint iconAt = w.icon.geometry.center();
+  // The icon comes once the window is up, and the tray may still move it
+  // into its place: its place is read when it has stayed put a while.
+  QRect iconPlace;
+  ASSERT_TRUE(waitFor([&] {
+    const QRect before = geometryOf(w.icon.id);
+    waitFor([] { return false; }, 300);
+    iconPlace = geometryOf(w.icon.id);
+    return iconPlace.isValid() && iconPlace == before;
+  }, 10000)) << "the icon settled in the tray";
+  const QPoint iconAt = iconPlace.center();
   EXPECT_FALSE(above(mainId)) << "OnTop=0 was read";
   const QRect placed = geometryOf(mainId);
 
