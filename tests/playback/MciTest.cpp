@@ -252,7 +252,10 @@ struct WithApp {
 };
 
 struct CdRig : WithApp {
-  Pump pump{12};
+  // Real time: the time display must be seen at "00:01", which a faster
+  // pump passes in a few tens of milliseconds, too quick for a test
+  // thread that a loaded machine may hold up that long.
+  Pump pump{1};
   Rig r;
   PlaybackController controller{r.playlist, EngineContext{r.xaudio, &pump.mixer, nullptr}, r.settings, r.view};
   PlaylistController adder{r.playlist, controller, r.view, r.home};
