@@ -26,10 +26,6 @@ MainShell::MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser
       site_(site),
       ktop_(new TKTop(&main)) {
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(programIcon());
-}
-
-void MainShell::showTrayIcon() {
-  if (tray_) return;
   try {
     tray_ = std::make_unique<TDdhAppExt>(&main_);
   } catch (const std::logic_error& e) {

@@ -25,10 +25,6 @@ class MainShell : public QObject {
   };
   MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser& chooser, const QString& site);
   ~MainShell() override;
-  // The notification-area icon, shown once the window is up: asking the
-  // desktop for its tray (a session-bus round trip, or a wait for a bus
-  // that is not there) must not keep the window off the screen.
-  void showTrayIcon();
 
   bool OnTop = true;
   bool RestoringFromTray() const { return restoring_; }

@@ -148,11 +148,10 @@ void TFormMain::playArguments() {
     playlist_->setNavigationIndex(playlist_->FindPath(firstArgument_));
   }
   for (const QString& path : std::exchange(furtherArguments_, {})) adder_->appendHandedOver(path);
-  // Once the window is up, not before it shows: the tray icon, the media
-  // controls on the session bus, and whether the desktop still opens the
-  // player's files with it (asked unless the user said not to).
+  // Once the window is up, not before it shows: the media controls on the
+  // session bus, and whether the desktop still opens the player's files
+  // with it (asked unless the user said not to).
   QTimer::singleShot(0, this, [this] {
-    shell_->showTrayIcon();
     mpris_ = new Mpris(mediaControlHooks(MediaControlParts{*this, *controller_, *position_, *view_, *trackName_,
                                                            *c_.BarVolHorz, *volume_,
                                                            [this](const QString& song) { WMHandOff(song); }}),
