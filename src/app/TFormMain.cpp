@@ -169,7 +169,10 @@ void TFormMain::wireControls() {
   click(c_.btnClose, [this] { btnCloseClick(); });
   click(c_.btnMinimize, [this] { shell_->btnMinimizeClick(); });
   click(c_.btnFile, [this] { btnFileClick(); });
-  click(c_.btnAboutTheArtist, [this] { chooser_->openModal(*formArtist_); });
+  click(c_.btnAboutTheArtist, [this] {
+    skin_->prepareArtist();
+    chooser_->openModal(*formArtist_);
+  });
   const std::pair<TClearButton*, ViewMode> panels[] = {
       {c_.btnMain, ViewMode::MainMenu}, {c_.btnEQ, ViewMode::EQ}, {c_.btnID3, ViewMode::ID3}, {c_.btnPrefs, ViewMode::Prefs}};
   for (const auto& [button, mode] : panels) click(button, [this, m = mode] { switcher_->panelSwitch(m); });

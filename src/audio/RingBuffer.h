@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 // Lock-free single-producer single-consumer ring of interleaved stereo float
 // frames. The producer is an engine's decoder thread, the consumer the audio
@@ -17,7 +19,11 @@ class RingBuffer {
     size_t cap = 1;
     while (cap < minFrames) cap <<= 1;
     capacity_ = cap;
-    data_.assign(cap * kChannels, 0.0f);
+    // calloc hands a ring this large fresh zero pages that become resident
+    // only as frames are written, so an engine that never plays costs no
+    // memory for its buffer.
+    data_.reset(static_cast<float*>(std::calloc(cap * kChannels, sizeof(float))));
+    if (!data_) throw std::bad_alloc();
   }
 
   size_t capacityFrames() const { return capacity_; }
@@ -60,7 +66,10 @@ class RingBuffer {
 
  private:
   size_t capacity_ = 0;
-  std::vector<float> data_;
+  struct Free {
+    void operator()(float* p) const { std::free(p); }
+  };
+  std::unique_ptr<float[], Free> data_;
   std::atomic<uint64_t> write_{0};
   std::atomic<uint64_t> read_{0};
 };

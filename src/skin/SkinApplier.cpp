@@ -32,14 +32,41 @@ QString skinFile(const QString& dir, const QString& name) {
   return exact;
 }
 
+// Skin pictures are Windows bitmaps: naming the format spares Qt probing
+// (and so loading) every image plug-in on the system to find that out.
+void readAsBitmap(QImageReader& r) {
+  r.setFormat("bmp");
+  r.setAutoDetectImageFormat(false);
+}
+
+QString unreadable(const QString& dir, const QString& name) {
+  return QStringLiteral("The skin picture %1 is missing or unreadable.").arg(dir + name);
+}
+
 bool loadImage(const QString& dir, const QString& name, QImage* into, QString* error) {
-  QImage img(skinFile(dir, name));
+  QImageReader r(skinFile(dir, name));
+  readAsBitmap(r);
+  const QImage img = r.read();
   if (img.isNull()) {
-    if (error) *error = QStringLiteral("The skin picture %1 is missing or unreadable.").arg(dir + name);
+    if (error) *error = unreadable(dir, name);
     return false;
   }
   *into = img.convertToFormat(QImage::Format_RGB32);
   return true;
+}
+
+QSize imageSize(const QString& dir, const QString& name) {
+  QImageReader r(skinFile(dir, name));
+  readAsBitmap(r);
+  return r.size();
+}
+
+// A picture only needed later is checked now by its header, so a skin
+// with a missing or foreign picture is still turned down when applied.
+bool checkImage(const QString& dir, const QString& name, QString* error) {
+  if (imageSize(dir, name).isValid()) return true;
+  if (error) *error = unreadable(dir, name);
+  return false;
 }
 
 // The rectangle r of a picture; pixels outside the picture stay black, as a
@@ -112,7 +139,7 @@ QString SkinApplier::applyFirstUsable(const QStringList& candidates) {
 
 QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const {
   QSize face = c_.form->size();
-  const QSize s = QImageReader(skinDirFor(skin) + ViewModes::row(s_.mode).display).size();
+  const QSize s = imageSize(skinDirFor(skin), QString::fromLatin1(ViewModes::row(s_.mode).display));
   if (s.isValid()) face = s;
   const QRect work = s_.workArea;
   return {x.value_or((work.left() + work.width()) / 2 - face.width() / 2),
@@ -151,32 +178,50 @@ void SkinApplier::sample(QWidget* w) {
 
 bool SkinApplier::loadPictures(const QString& dir, QString* error) {
   SkinPictures p = pics_;
-  static const char* views[] = {"topleft.bmp", "TopLeftPressed.bmp", "TopRight.bmp", "TopRightPressed.bmp",
-                                "BotLeft.bmp", "BotLeftPressed.bmp", "BotRight.bmp", "BotRightPressed.bmp",
-                                "Small.bmp", "SmallPressed.bmp", "MainMenu.bmp", "MainMenuPressed.bmp",
-                                "EQ.bmp", "EQPressed.bmp", "ID3.bmp", "ID3Pressed.bmp", "Prefs.bmp", "PrefsPressed.bmp"};
-  if (!loadImage(dir, "blank.bmp", &p.Blank, error)) return false;
-  for (const char* v : views) {
-    QImage img;
-    if (!loadImage(dir, v, &img, error)) return false;
-    p.views[QString::fromLatin1(v)] = img;
-  }
-  if (!loadImage(dir, "thumbseek.bmp", &p.ThumbSeek, error) || !loadImage(dir, "thumbvol.bmp", &p.ThumbVol, error) ||
-      !loadImage(dir, "thumbbalance.bmp", &p.ThumbBal, error))
+  // Each view mode's pair of pictures is read when that mode is laid out;
+  // holding all nine pairs would keep a megabyte of pixels for panels
+  // that may never be shown.
+  for (const ViewModeRow& row : ViewModes::all())
+    if (!checkImage(dir, row.display, error) || !checkImage(dir, row.down, error)) return false;
+  if (!loadImage(dir, "blank.bmp", &p.Blank, error) || !loadImage(dir, "thumbseek.bmp", &p.ThumbSeek, error) ||
+      !loadImage(dir, "thumbvol.bmp", &p.ThumbVol, error) || !loadImage(dir, "thumbbalance.bmp", &p.ThumbBal, error))
     return false;
   pics_ = p;
   return true;
 }
 
-bool SkinApplier::loadPlaylistPictures(const QString& dir, QString* error) {
+bool SkinApplier::loadViewPictures(const QString& dir, QString* error) {
+  const ViewModeRow& row = ViewModes::row(s_.mode);
+  QImage display, down;
+  if (!loadImage(dir, row.display, &display, error) || !loadImage(dir, row.down, &down, error)) return false;
+  pics_.iDisplay = display;
+  pics_.imgDown = down;
+  return true;
+}
+
+bool SkinApplier::loadPlaylistPictures(const QString& dir, QImage* down, QString* error) {
   SkinPictures p = pics_;
-  if (!loadImage(dir, "playlist.bmp", &p.playlistUp, error) ||
-      !loadImage(dir, "playlistpressed.bmp", &p.playlistDown, error) ||
+  if (!loadImage(dir, "playlist.bmp", &p.playlistUp, error) || !loadImage(dir, "playlistpressed.bmp", down, error) ||
       !loadImage(dir, "thumbplaylistslider.bmp", &p.playlistThumb, error) ||
-      !loadImage(dir, "about_the_artist.bmp", &p.artist, error))
+      !checkImage(dir, "about_the_artist.bmp", error))
     return false;
   pics_ = p;
+  artistDir_ = dir;
   return true;
+}
+
+void SkinApplier::prepareArtist() {
+  // The artist's picture (and the window's outline cut from it) is made
+  // when the window is first opened after a skin was applied.
+  if (!artist_ || artistDir_.isEmpty()) return;
+  QImage picture;
+  QString error;
+  if (!loadImage(artistDir_, "about_the_artist.bmp", &picture, &error)) {
+    emit errorReported(error);
+    return;
+  }
+  artistDir_.clear();
+  artist_->setPicture(picture);
 }
 
 void SkinApplier::cutButton(TClearButton* b, const QImage& up, const QImage& down) {
@@ -272,8 +317,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   QString section;
   {
     const ViewModeRow& row = ViewModes::row(s_.mode);
-    pics_.imgDown = pics_.views.value(QString::fromLatin1(row.down));
-    pics_.iDisplay = pics_.views.value(QString::fromLatin1(row.display));
+    if (!loadViewPictures(dir, &error)) return stop();
     c_.FormShaper->setPicture(pics_.iDisplay);
     c_.form->move(ViewModes::position(row, s_.NormalPosition, s_.workArea, c_.form->size()));
     c_.form->raise();
@@ -384,8 +428,8 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
 }
 
 bool SkinApplier::layOutPlaylist(QString* error) {
-  if (!loadPlaylistPictures(s_.SkinDir, error)) return false;
-  if (artist_) artist_->setPicture(pics_.artist);
+  QImage down;
+  if (!loadPlaylistPictures(s_.SkinDir, &down, error)) return false;
   if (!playlist_) return true;
   PlaylistControls& p = *playlist_;
   p.form->move(settings_.readInteger("Playlist", "X", 50), settings_.readInteger("Playlist", "Y", 50));
@@ -434,6 +478,6 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   }
   p.SliderPlaylist->setImage(TSlider::ImageVRuler, copyRect(pics_.playlistUp, p.SliderPlaylist->geometry()));
   p.SliderPlaylist->setImage(TSlider::ImageVThumb, pics_.playlistThumb);
-  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics_.playlistUp, pics_.playlistDown);
+  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics_.playlistUp, down);
   return true;
 }

@@ -47,7 +47,10 @@ class SkinApplier : public QObject {
   // Only the pictures (what the skins dialog loads before applying); false
   // with *error naming the file that failed.
   bool loadPictures(const QString& skinDir, QString* error);
-  bool loadPlaylistPictures(const QString& skinDir, QString* error);
+  bool loadPlaylistPictures(const QString& skinDir, QImage* pressed, QString* error);
+  // Gives the artist window its picture from the skin applied last, once;
+  // run before the window opens.
+  void prepareArtist();
 
   // The skin to start with: the stored one while it is there, else
   // "Default", else the first of the others (listing order) that has a
@@ -91,6 +94,7 @@ class SkinApplier : public QObject {
   void showAgain();
   void fadePhase(bool in);
   bool applyNow(const QString& skinName, bool loadBitmaps, bool rememberPosition);
+  bool loadViewPictures(const QString& skinDir, QString* error);
 
   struct Request {
     QString skin;
@@ -108,5 +112,7 @@ class SkinApplier : public QObject {
   PlaylistControls* playlist_ = nullptr;
   TNKImageForm* artist_ = nullptr;
   SkinPictures pics_;
+  // The skin whose artist picture the artist window has still to take.
+  QString artistDir_;
   std::unique_ptr<SkinIni> ini_;
 };

@@ -61,8 +61,7 @@ struct PlaylistControls {
 // The pictures a skin application keeps between calls.
 struct SkinPictures {
   QImage Blank, ThumbSeek, ThumbVol, ThumbBal, thumbEQ;
+  // The current view mode's pictures, normal and pressed.
   QImage iDisplay, imgDown;
-  // View pictures by file name.
-  QHash<QString, QImage> views;
-  QImage playlistUp, playlistDown, playlistThumb, artist;
+  QImage playlistUp, playlistThumb;
 };

@@ -21,6 +21,7 @@ const ViewModeRow kRows[] = {
 namespace ViewModes {
 
 const ViewModeRow& row(ViewMode mode) { return kRows[int(mode)]; }
+std::span<const ViewModeRow> all() { return kRows; }
 
 std::optional<ViewMode> fromName(const QString& name) {
   for (const ViewModeRow& r : kRows)

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <span>
 
 // The nine view modes. Stored (Korvo.ini "PlayerMode") by their names:
 // "Main_Menu", "EQ", "ID3", "Prefs", "Small", "Top_Left", "Top_Right",
@@ -29,6 +30,7 @@ struct ViewModeRow {
 namespace ViewModes {
 
 const ViewModeRow& row(ViewMode mode);
+std::span<const ViewModeRow> all();
 std::optional<ViewMode> fromName(const QString& name);  // exact, with case
 QString nameOf(ViewMode mode);
 bool isPanel(ViewMode mode);   // Main_Menu, EQ, ID3, Prefs

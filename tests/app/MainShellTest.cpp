@@ -15,6 +15,8 @@
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
 #include "playlist/TFormPlaylist.h"
+#include "skin/SkinApplier.h"
+#include "skin/TFormArtist.h"
 #include "support/QtApp.h"
 #include "support/Seams.h"
 #include "support/TestMedia.h"
@@ -185,6 +187,10 @@ TEST(MainShell, AboutAndArtistOpenModallyAndTheMenusTakeTheSkinsColours) {
   EXPECT_EQ(about.TabbedSheet->currentIndex(), 0) << "Documentation first";
   emit p.w->controls().btnAboutTheArtist->OnClick(p.w->controls().btnAboutTheArtist);
   EXPECT_EQ(p.chooser->modals.last(), "About the Artist");
+  // The skin's picture, read as the window opened, gives it its size.
+  const QImage artist(p.w->skin().skinDirFor("Default") + "about_the_artist.bmp");
+  ASSERT_FALSE(artist.isNull());
+  EXPECT_EQ(p.w->artistWindow().size(), artist.size());
 
   // The menus and dialogs take the playlist's colours from the skin.
   const QPalette list = p.w->playlistWindow().controls().Playlist->palette();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,6 +101,11 @@ TEST(PlayerWindow, AFreshHomeStartsCentredShapedAndLaidOutByTheSkin) {
         ASSERT_EQ(root.pixel(origin + QPoint(x, y)), background) << x << "," << y;
       }
   EXPECT_GT(cut, 0);
+  // The skin's pictures are read as the bitmaps they are, without Qt
+  // loading every image plug-in to probe them.
+  QFile maps(QString("/proc/%1/maps").arg(r.p.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
   // Every button of the main panel shows its piece of the picture where
   // skin.ini puts it.
   IniFile ini(skinDir + "skin.ini");

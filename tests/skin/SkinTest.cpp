@@ -165,6 +165,9 @@ TEST(SkinApplier, PlacesParksAndColoursTheControls) {
       "[National]\nAnalyzerForeColor=255\n");
   Windows w(skin.home.path());
   w.state.NormalPosition = QPoint(5, 6);
+  // Unplaced, the window is centred by the size its skin will give it.
+  w.state.workArea = w.desktop.workArea();
+  EXPECT_EQ(w.applier->startPlace("Fixture", std::nullopt, std::nullopt), QPoint(512 - 60, 369 - 30));
   ASSERT_TRUE(w.applier->ApplySkin("Fixture", true, false));
   EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join("; ").toStdString();
   EXPECT_EQ(w.main.size(), QSize(120, 60));
@@ -229,7 +232,27 @@ TEST(SkinApplier, RefusalsAndErrorsLeaveAUsableWindow) {
   EXPECT_TRUE(w.errors[0].contains("TopRightPressed.bmp")) << w.errors[0].toStdString();
   EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
 
-  // Without reloading, only thumbeq.bmp is read again: its loss fails.
+  // A picture in another format is no skin bitmap, whichever panel it is for.
+  skin.picture("TopRightPressed.bmp", QSize(100, 50), 0xFF0000AA);
+  QImage(100, 50, QImage::Format_RGB32).save(skin.dir + "ID3.bmp", "PNG");
+  w.errors.clear();
+  EXPECT_FALSE(w.applier->ApplySkin("Fixture", true, true));
+  EXPECT_TRUE(w.errors.value(0).contains("ID3.bmp")) << w.errors.value(0).toStdString();
+  skin.picture("ID3.bmp", QSize(100, 50), 0xFF102030);
+  ASSERT_TRUE(w.applier->ApplySkin("Fixture", true, true));
+
+  // A panel's pictures are read when it is laid out: one spoilt since the
+  // skin was applied is named then, and the window stays usable.
+  testmedia::writeFile(skin.dir + "EQPressed.bmp", "BM broken");
+  w.state.mode = ViewMode::EQ;
+  w.errors.clear();
+  EXPECT_FALSE(w.applier->ApplySkin("Fixture", false, false));
+  EXPECT_TRUE(w.errors.value(0).contains("EQPressed.bmp")) << w.errors.value(0).toStdString();
+  EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
+  w.state.mode = ViewMode::MainMenu;
+
+  // Without reloading, the panel's own pictures and thumbeq.bmp are read
+  // again: the loss of the thumb fails.
   QFile::remove(skin.dir + "thumbeq.bmp");
   w.errors.clear();
   EXPECT_FALSE(w.applier->ApplySkin("Fixture", false, false));
