@@ -12,6 +12,10 @@
 //   rss/anon   resident and private (RssAnon) memory after 5 s playing FILE
 //   map-100k   launch -> mapped with a 100 000-entry default playlist
 //   B/entry    (RSS with that playlist - RSS with none) / 100 000, idle
+// Every launch that is timed waits a second after the previous player has
+// gone, so it does not share the machine with that one's teardown (its
+// memory given back, its windows destroyed by the X server), which a user
+// starting the player does not meet either.
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -68,6 +72,7 @@ void stop(pid_t pid) {
   for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
   kill(pid, SIGKILL);
   waitpid(pid, &status, WNOHANG);
+  usleep(1000000);
 }
 
 // Seconds from now until a top-level window of at least 100 px wide is

@@ -22,6 +22,32 @@ TFormSkins::TFormSkins(QString programDir, IniFile& settings, const QWidget& pla
       playlistWindow_(playlistWindow) {
   setWindowTitle("Korvo Skins");
   setFixedSize(199, 296);
+  eKorvoSkin_ = new QLineEdit(this);
+  eKorvoSkin_->hide();
+
+  // The current skin, from the settings; a blank one is "Default".
+  QString name = settings_.readString("Properties", "Skin", "Default");
+  if (name.trimmed().isEmpty()) {
+    name = "Default";
+    settings_.writeString("Properties", "Skin", name);
+  }
+  eKorvoSkin_->setText(name);
+}
+
+void TFormSkins::setVisible(bool visible) {
+  // The list, the buttons and the link are made when the dialog is first
+  // shown: most sessions never open it, and the window comes sooner.
+  if (visible) build();
+  QWidget::setVisible(visible);
+}
+
+QListWidget* TFormSkins::list() {
+  build();
+  return lbKorvoSkins_;
+}
+
+void TFormSkins::build() {
+  if (lbKorvoSkins_) return;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   lbKorvoSkins_ = new QListWidget(this);
@@ -42,16 +68,6 @@ TFormSkins::TFormSkins(QString programDir, IniFile& settings, const QWidget& pla
   connect(site, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
   pv->addWidget(site);
   v->addWidget(panel);
-  eKorvoSkin_ = new QLineEdit(this);
-  eKorvoSkin_->hide();
-
-  // The current skin, from the settings; a blank one is "Default".
-  QString name = settings_.readString("Properties", "Skin", "Default");
-  if (name.trimmed().isEmpty()) {
-    name = "Default";
-    settings_.writeString("Properties", "Skin", name);
-  }
-  eKorvoSkin_->setText(name);
 
   connect(lbKorvoSkins_, &QListWidget::currentTextChanged, this, [this](const QString& t) {
     eKorvoSkin_->setText(t.isEmpty() ? QStringLiteral("*.*") : t);

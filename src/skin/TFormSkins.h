@@ -20,7 +20,7 @@ class TFormSkins : public QWidget {
   QString skinName() const;
   // The skin in use when the settings named one that is gone.
   void setSkinName(const QString& name);
-  QListWidget* list() const { return lbKorvoSkins_; }
+  QListWidget* list();
   // The skin folders in listing order: sub-directories holding anything,
   // "." and ".." left out.
   static QStringList listSkins(const QString& programDir);
@@ -29,6 +29,7 @@ class TFormSkins : public QWidget {
 
   void btnOKClick();
   void lbKorvoSkinsDblClick();
+  void setVisible(bool visible) override;
 
  signals:
   // A skin was chosen (its name checked and stored): apply it.
@@ -42,8 +43,10 @@ class TFormSkins : public QWidget {
   QString programDir_;
   IniFile& settings_;
   const QWidget& playlistWindow_;
-  QListWidget* lbKorvoSkins_;
+  void build();
+
+  QListWidget* lbKorvoSkins_ = nullptr;
   QLineEdit* eKorvoSkin_;
-  QPushButton* btnOK_;
+  QPushButton* btnOK_ = nullptr;
   bool mouseApply_ = false;
 };
