@@ -1,4 +1,5 @@
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -74,6 +75,10 @@ struct VqfRelease {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One malloc arena for every thread: the player has a handful of them
+  // (display, bus, decoders, sound output), none allocating where it
+  // matters, and an arena each keeps a few hundred KB of scraps apiece.
+  mallopt(M_ARENA_MAX, 1);
   SignalCloser::installHandlers();
   // Every launch, a hand-off too, sets up the VQF library first.
   if (!VqfBinding::setUp(ProgramDir::libraryFolder(),
