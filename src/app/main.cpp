@@ -115,7 +115,15 @@ int main(int argc, char** argv) {
   }
 
   preferX11();
+  // The window is small and redrawn in small pieces many times a second:
+  // sent over the X connection, a piece costs less than a shared-memory
+  // image, whose completion event woke two threads at every analyser
+  // frame. Read once, when Qt connects to the display; a user's own choice
+  // stands, and programs the player starts (a web browser) are left theirs.
+  const bool piecesOverTheConnection = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+  if (piecesOverTheConnection) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
+  if (piecesOverTheConnection) qunsetenv("QT_XCB_NO_MITSHM");
   QApplication::setApplicationName(QStringLiteral("Korvo Multimedia Player"));
   // Later launches may come while the windows are being built: they are
   // taken at once and handled when the window is up.
