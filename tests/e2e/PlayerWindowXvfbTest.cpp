@@ -54,6 +54,16 @@ TEST(PlayerWindow, PlayTimeToggleAndPlaylistWithRealClicks) {
   click(100 + 33 + 11, 100 + 72 + 9);
   EXPECT_TRUE(waitFor([&] { return setting("LastStream") == a; }, 5000));
   EXPECT_TRUE(waitFor([&] { return heard() > 0; }, 5000));
+  // The analyser (left 12, top 38, 62 × 15) draws in the skin's colour
+  // (AnalyzerForeColor=0x9AFF5C, blue first) while the sound plays.
+  const QRect analyser(100 + 12, 100 + 38, 62, 15);
+  EXPECT_TRUE(waitFor([&] {
+    const QImage shown = region(analyser);
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if ((shown.pixel(x, y) & 0xFFFFFF) == 0x5CFF9A) return true;
+    return false;
+  }, 4000));
 
   // The time display (left 12, top 20, 62 × 16) counts.
   const QRect time(100 + 12, 100 + 20, 62, 16);
