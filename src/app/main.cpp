@@ -76,8 +76,8 @@ struct VqfRelease {
 
 int main(int argc, char** argv) {
   // One malloc arena for every thread: the player has a handful of them
-  // (display, bus, decoders, sound output), none allocating where it
-  // matters, and an arena each keeps a few hundred KB of scraps apiece.
+  // (display, bus, decoders, sound output), none allocating in a hot path,
+  // and an arena per thread only keeps each one's freed scraps apart.
   mallopt(M_ARENA_MAX, 1);
   SignalCloser::installHandlers();
   // Every launch, a hand-off too, sets up the VQF library first.

@@ -44,7 +44,8 @@ class SkinApplier : public QObject {
   // Ends the running fade and skips the rest of this application's fading
   // (a close was asked for meanwhile).
   void cutFades();
-  // Only the pictures (what the skins dialog loads before applying); false
+  // Only the pictures: those every view mode shares, and each mode's own
+  // pair checked by its header (read when the mode is laid out); false
   // with *error naming the file that failed.
   bool loadPictures(const QString& skinDir, QString* error);
   bool loadPlaylistPictures(const QString& skinDir, QImage* pressed, QString* error);
