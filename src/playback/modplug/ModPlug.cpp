@@ -2,15 +2,14 @@
 
 #include <QFile>
 #include <algorithm>
-#include <libopenmpt/libopenmpt.hpp>
 #include <memory>
-#include <sstream>
 
 #include "audio/AudioOutput.h"
 #include "audio/SourceFeeder.h"
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
 #include "playback/modplug/ArchiveApi.h"
+#include "playback/modplug/OpenmptApi.h"
 
 namespace {
 
@@ -18,13 +17,11 @@ constexpr qint64 kMaxModuleBytes = 256LL * 1024 * 1024;
 constexpr int kTicksPerSecond = 10;
 
 bool probablyModule(const QByteArray& bytes) {
-  try {
-    return openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      size_t(bytes.size()),
-                                      std::uint64_t(bytes.size())) == openmpt::probe_file_header_result_success;
-  } catch (...) {
-    return false;
-  }
+  const OpenmptApi* mpt = openmptApi();
+  return mpt && mpt->openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, bytes.constData(),
+                                               size_t(bytes.size()), std::uint64_t(bytes.size()),
+                                               mpt->openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
 }
 
 }  // namespace
@@ -75,25 +72,39 @@ namespace {
 // The module as the feeder's thread reads it.
 class ModuleProducer : public FrameProducer {
  public:
-  explicit ModuleProducer(std::unique_ptr<openmpt::module> module) : module_(std::move(module)) {}
+  ModuleProducer(const OpenmptApi& mpt, openmpt_module* module) : mpt_(mpt), module_(module) {}
+  ~ModuleProducer() override { mpt_.openmpt_module_destroy(module_); }
   size_t read(float* out, size_t count) override {
-    try {
-      return module_->read_interleaved_stereo(Mixer::kRate, count, out);
-    } catch (...) {
-      return 0;
-    }
+    return mpt_.openmpt_module_read_interleaved_float_stereo(module_, Mixer::kRate, count, out);
   }
   int64_t seek(int64_t frame) override {
-    try {
-      return int64_t(module_->set_position_seconds(double(frame) / Mixer::kRate) * Mixer::kRate);
-    } catch (...) {
-      return frame;
-    }
+    return int64_t(mpt_.openmpt_module_set_position_seconds(module_, double(frame) / Mixer::kRate) * Mixer::kRate);
   }
 
  private:
-  std::unique_ptr<openmpt::module> module_;
+  const OpenmptApi& mpt_;
+  openmpt_module* module_;
 };
+
+// A module libopenmpt made from the bytes, or null with *why.
+openmpt_module* openModule(const OpenmptApi& mpt, const QByteArray& bytes, QString* why) {
+  int error = 0;
+  const char* message = nullptr;
+  openmpt_module* m = mpt.openmpt_module_create_from_memory2(bytes.constData(), size_t(bytes.size()),
+                                                             mpt.openmpt_log_func_silent, nullptr, nullptr, nullptr,
+                                                             &error, &message, nullptr);
+  if (!m) {
+    QString text = QString::fromUtf8(message ? message : "");
+    if (text.isEmpty()) {
+      const char* s = mpt.openmpt_error_string(error);
+      text = QString::fromUtf8(s ? s : "unknown error");
+      mpt.openmpt_free_string(s);
+    }
+    *why = QStringLiteral("libopenmpt cannot play it (%1)").arg(text);
+  }
+  mpt.openmpt_free_string(message);
+  return m;
+}
 
 }  // namespace
 
@@ -129,10 +140,13 @@ void ModPlug_SetWindow(ModPlugPlayer* p, void* window) {
 void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
   if (!p) return;
   ModPlug_Stop(p);
-  std::unique_ptr<openmpt::module> module;
+  openmpt_module* module = nullptr;
   QString why;
+  const OpenmptApi* mpt = openmptApi(&why);
   QFile f(FileNames::decode(fileName ? fileName : ""));
-  if (!f.open(QIODevice::ReadOnly)) {
+  if (!mpt) {
+    why = QStringLiteral("modules cannot be played: %1").arg(why);
+  } else if (!f.open(QIODevice::ReadOnly)) {
     why = QStringLiteral("cannot read the file (%1)").arg(f.errorString());
   } else if (f.size() > kMaxModuleBytes) {
     why = QStringLiteral("the file is too large for a module");
@@ -142,22 +156,17 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
     bool notArchive = false;
     if (!probablyModule(bytes) && !ModPlug_ModuleFromArchive(bytes, &moduleBytes, &why, &notArchive) && notArchive)
       why = QStringLiteral("it is no module libopenmpt knows, nor an archive");
-    if (why.isEmpty()) {
-      try {
-        std::ostringstream log;
-        module = std::make_unique<openmpt::module>(moduleBytes.constData(), size_t(moduleBytes.size()), log);
-        module->set_repeat_count(p->loop ? -1 : 0);
-        p->durationSeconds = module->get_duration_seconds();
-      } catch (const std::exception& e) {
-        why = QStringLiteral("libopenmpt cannot play it (%1)").arg(QString::fromUtf8(e.what()));
-      }
+    if (why.isEmpty() && (module = openModule(*mpt, moduleBytes, &why))) {
+      mpt->openmpt_module_set_repeat_count(module, p->loop ? -1 : 0);
+      p->durationSeconds = mpt->openmpt_module_get_duration_seconds(module);
     }
   }
   if (why.isEmpty() && !p->feeder.hasSource())
     why = p->feeder.sourceError().isEmpty() ? QStringLiteral("no sound output") : p->feeder.sourceError();
   p->error = why;
   p->ready = why.isEmpty();
-  p->feeder.load(p->ready ? std::make_unique<ModuleProducer>(std::move(module)) : nullptr);
+  if (!p->ready && module) mpt->openmpt_module_destroy(module);
+  p->feeder.load(p->ready ? std::make_unique<ModuleProducer>(*mpt, module) : nullptr);
 }
 
 bool ModPlug_IsReady(ModPlugPlayer* p) { return p && p->ready; }
@@ -196,4 +205,7 @@ bool ModPlug_SetCurrentPosition(ModPlugPlayer* p, uint32_t position) {
   return true;
 }
 
-uint32_t ModPlug_GetVersion() { return openmpt::get_library_version(); }
+uint32_t ModPlug_GetVersion() {
+  const OpenmptApi* mpt = openmptApi();
+  return mpt ? mpt->openmpt_get_library_version() : 0;
+}
