@@ -190,12 +190,17 @@ bool SkinApplier::loadPictures(const QString& dir, QString* error) {
   return true;
 }
 
-bool SkinApplier::loadViewPictures(const QString& dir, QString* error) {
+bool SkinApplier::loadViewPictures(const QString& dir, bool reload, QString* error) {
+  // Laid out again in the same mode (a corner window put back), the pair
+  // in hand is the one the files hold.
+  const ViewPair wanted{dir, s_.mode};
+  if (!reload && viewPair_ == wanted) return true;
   const ViewModeRow& row = ViewModes::row(s_.mode);
   QImage display, down;
   if (!loadImage(dir, row.display, &display, error) || !loadImage(dir, row.down, &down, error)) return false;
   pics_.iDisplay = display;
   pics_.imgDown = down;
+  viewPair_ = wanted;
   return true;
 }
 
@@ -317,7 +322,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   QString section;
   {
     const ViewModeRow& row = ViewModes::row(s_.mode);
-    if (!loadViewPictures(dir, &error)) return stop();
+    if (!loadViewPictures(dir, loadBitmaps, &error)) return stop();
     c_.FormShaper->setPicture(pics_.iDisplay);
     c_.form->move(ViewModes::position(row, s_.NormalPosition, s_.workArea, c_.form->size()));
     c_.form->raise();

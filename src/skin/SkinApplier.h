@@ -95,7 +95,7 @@ class SkinApplier : public QObject {
   void showAgain();
   void fadePhase(bool in);
   bool applyNow(const QString& skinName, bool loadBitmaps, bool rememberPosition);
-  bool loadViewPictures(const QString& skinDir, QString* error);
+  bool loadViewPictures(const QString& skinDir, bool reload, QString* error);
 
   struct Request {
     QString skin;
@@ -113,6 +113,13 @@ class SkinApplier : public QObject {
   PlaylistControls* playlist_ = nullptr;
   TNKImageForm* artist_ = nullptr;
   SkinPictures pics_;
+  // Where iDisplay and imgDown were read from.
+  struct ViewPair {
+    QString dir;
+    ViewMode mode;
+    bool operator==(const ViewPair&) const = default;
+  };
+  std::optional<ViewPair> viewPair_;
   // The skin whose artist picture the artist window has still to take.
   QString artistDir_;
   std::unique_ptr<SkinIni> ini_;

@@ -251,8 +251,8 @@ TEST(SkinApplier, RefusalsAndErrorsLeaveAUsableWindow) {
   EXPECT_TRUE(w.c.btnPlay->isVisibleTo(&w.main));
   w.state.mode = ViewMode::MainMenu;
 
-  // Without reloading, the panel's own pictures and thumbeq.bmp are read
-  // again: the loss of the thumb fails.
+  // Without reloading, in the panel whose pictures are in hand, only
+  // thumbeq.bmp is read again: its loss fails.
   QFile::remove(skin.dir + "thumbeq.bmp");
   w.errors.clear();
   EXPECT_FALSE(w.applier->ApplySkin("Fixture", false, false));
