@@ -13,6 +13,10 @@ constexpr auto kPositionEvery = std::chrono::milliseconds(250);
 // A stream starts to be heard with this much decoded: soon after Play on a
 // near server, and enough to ride out a late packet.
 constexpr size_t kStartCushionFrames = Mixer::kRate * 42 / 100;
+// A file is heard once a device buffer of it is decoded (a few
+// milliseconds' work): started at once, the output's first pull could find
+// a frame or two and play a gap after them on a busy machine.
+constexpr size_t kFileStartCushionFrames = 4096;
 // How often a stream waiting for the network looks again.
 constexpr auto kStarvedWait = std::chrono::milliseconds(10);
 }  // namespace
@@ -95,7 +99,7 @@ bool XaudioDecoder::handle(const Command& c) {
         break;
       }
       playing_ = true;
-      gated_ = stream_.isStream() && source_->ring().availableFrames() < kStartCushionFrames;
+      gated_ = source_->ring().availableFrames() < startCushion();
       source_->setActive(!gated_);
       notify(Kind::State, XaudioState::Playing);
       reportProgress(true);
@@ -184,15 +188,20 @@ void XaudioDecoder::takeStreamNews() {
   }
 }
 
+size_t XaudioDecoder::startCushion() const {
+  const size_t want = stream_.isStream() ? kStartCushionFrames : kFileStartCushionFrames;
+  return std::min(want, source_->ring().capacityFrames() - 4096);
+}
+
 void XaudioDecoder::gateStream() {
-  if (!playing_ || !stream_.isStream()) return;
+  if (!playing_) return;
   RingBuffer& ring = source_->ring();
   if (gated_) {
-    if (ring.availableFrames() >= std::min(kStartCushionFrames, ring.capacityFrames() - 4096) || decodeDone_) {
+    if (ring.availableFrames() >= startCushion() || decodeDone_) {
       gated_ = false;
       source_->setActive(true);
     }
-  } else if (starved_ && !decodeDone_ && ring.availableFrames() == 0) {
+  } else if (stream_.isStream() && starved_ && !decodeDone_ && ring.availableFrames() == 0) {
     // Ran dry: wait for a cushion again rather than play in stutters.
     gated_ = true;
     source_->setActive(false);
@@ -235,6 +244,8 @@ void XaudioDecoder::fill() {
       const size_t left = pending_.size() / 2 - pendingAt_;
       const size_t n = ring.write(pending_.data() + pendingAt_ * 2, left);
       pendingAt_ += n;
+      // Heard as soon as the cushion is there, not once the ring is full.
+      if (gated_) gateStream();
       if (n < left) return;  // ring full
       continue;
     }

@@ -49,6 +49,9 @@ class XaudioDecoder {
   // A stream is heard once enough is buffered to ride out the network's
   // jitter, and waits again (rather than stutter) when it runs dry.
   void gateStream();
+  // Frames decoded before Play is heard: more for a stream, which must
+  // also ride out the network.
+  size_t startCushion() const;
   uint64_t heardSinceOpen() const;
 
   TXaudioPlayer* owner_;
@@ -74,7 +77,7 @@ class XaudioDecoder {
 
   // Streams.
   QString streamPath_;        // reopened by Play after a Stop
-  bool gated_ = false;        // playing, but not heard until the cushion is there
+  bool gated_ = false;        // playing, but not heard until the start cushion is there
   bool starved_ = false;      // the last decode waited for the network
   bool streamInfoSent_ = false;
   int64_t framesMade_ = 0;    // at the mixer's rate, since the input opened
