@@ -239,6 +239,7 @@ void TFormMain::wireWindows() {
     skin_->ApplySkin(name, true, true);
   });
   connect(formPlaylist_, &TFormPlaylist::mainMenuRequested, menu_, &MainMenu::popup);
+  connect(formPlaylist_, &TFormPlaylist::showing, skin_, &SkinApplier::preparePlaylist);
   connect(menu_->PopupMenu1(), &QMenu::aboutToShow, this, [this] { menu_->setPlaylistShown(formPlaylist_->isVisible()); });
   connect(controller_, &PlaybackController::flagsChanged, this, [this] {
     menu_->setShuffle(controller_->ShuffleOn());
@@ -266,7 +267,7 @@ void TFormMain::btnFileClick() {
 }
 
 void TFormMain::refreshToggles() {
-  const auto paintToggle = [this](TImage* image, bool on) { image->setPicture(skin_->cut(image->geometry(), on)); };
+  const auto paintToggle = [](TImage* image, bool on) { image->showFace(on); };
   paintToggle(c_.clbStopAtEOF, controller_->StopAtEOF());
   paintToggle(c_.MMBShuffle, controller_->ShuffleOn());
   paintToggle(c_.MMBRepeat, controller_->RepeatOn());

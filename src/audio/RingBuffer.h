@@ -19,6 +19,7 @@ class RingBuffer {
     size_t cap = 1;
     while (cap < minFrames) cap <<= 1;
     capacity_ = cap;
+    span_.store(cap, std::memory_order_relaxed);
     // calloc hands a ring this large fresh zero pages that become resident
     // only as frames are written, so an engine that never plays costs no
     // memory for its buffer.
@@ -26,18 +27,28 @@ class RingBuffer {
     if (!data_) throw std::bad_alloc();
   }
 
-  size_t capacityFrames() const { return capacity_; }
+  // The frames in use: the whole ring unless setSpan() asked for less.
+  size_t capacityFrames() const { return span_.load(std::memory_order_relaxed); }
 
   // Producer side.
+  // Uses only the first `frames` (rounded up to a power of two, at most the
+  // whole ring) from now on; the pages after them are never touched. Only
+  // while nothing is buffered, or a flush will drop all of it.
+  void setSpan(size_t frames) {
+    size_t span = 1;
+    while (span < frames && span < capacity_) span <<= 1;
+    span_.store(span, std::memory_order_relaxed);
+  }
   size_t freeFrames() const {
-    return capacity_ - (write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire));
+    return capacityFrames() - (write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire));
   }
   size_t write(const float* frames, size_t count) {
     const uint64_t w = write_.load(std::memory_order_relaxed);
     const uint64_t r = read_.load(std::memory_order_acquire);
-    const size_t n = std::min<size_t>(count, capacity_ - size_t(w - r));
+    const size_t span = capacityFrames();
+    const size_t n = std::min<size_t>(count, span - size_t(w - r));
     for (size_t i = 0; i < n; ++i) {
-      const size_t at = size_t((w + i) & (capacity_ - 1)) * kChannels;
+      const size_t at = size_t((w + i) & (span - 1)) * kChannels;
       data_[at] = frames[i * kChannels];
       data_[at + 1] = frames[i * kChannels + 1];
     }
@@ -51,10 +62,12 @@ class RingBuffer {
   }
   size_t read(float* frames, size_t count) {
     const uint64_t r = read_.load(std::memory_order_relaxed);
+    // The span a producer set came before the frames it wrote after.
     const uint64_t w = write_.load(std::memory_order_acquire);
+    const size_t span = capacityFrames();
     const size_t n = std::min<size_t>(count, size_t(w - r));
     for (size_t i = 0; i < n; ++i) {
-      const size_t at = size_t((r + i) & (capacity_ - 1)) * kChannels;
+      const size_t at = size_t((r + i) & (span - 1)) * kChannels;
       frames[i * kChannels] = data_[at];
       frames[i * kChannels + 1] = data_[at + 1];
     }
@@ -66,6 +79,7 @@ class RingBuffer {
 
  private:
   size_t capacity_ = 0;
+  std::atomic<size_t> span_{0};
   struct Free {
     void operator()(float* p) const { std::free(p); }
   };

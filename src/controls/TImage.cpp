@@ -8,6 +8,12 @@ void TImage::setPicture(const QImage& p) {
   update();
 }
 
+void TImage::setFaces(const QImage& off, const QImage& on) {
+  off_ = off;
+  on_ = on;
+  setPicture(off_);
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter(this).drawImage(0, 0, picture_);

@@ -198,6 +198,7 @@ void TFormPlaylist::toggle() {
 }
 
 void TFormPlaylist::showEvent(QShowEvent* e) {
+  emit showing();
   QWidget::showEvent(e);
   const QRect wa = desktop_.workArea();
   const int waRight = wa.left() + wa.width(), waBottom = wa.top() + wa.height();

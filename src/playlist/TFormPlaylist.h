@@ -62,6 +62,8 @@ class TFormPlaylist : public QWidget, public ViewModeSwitcher::Dockable {
  signals:
   // A right press on the window's picture: the main pop-up menu, here.
   void mainMenuRequested(QPoint globalPos);
+  // The window is about to show: its picture must be in hand.
+  void showing();
 
  protected:
   void showEvent(QShowEvent*) override;

@@ -149,7 +149,7 @@ QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::o
 void SkinApplier::fadePhase(bool in) {
   // Only a switch between panels fades; the small and corner modes and a
   // new skin appear at once.
-  if (!s_.FadeFromPanel || fadesCut_) return;
+  if (!fades()) return;
   if (s_.fade == FadeMode::Dissolve)
     in ? c_.Fader->ReverseDissolve() : c_.Fader->Dissolve();
   else
@@ -183,7 +183,8 @@ bool SkinApplier::loadPictures(const QString& dir, QString* error) {
   // that may never be shown.
   for (const ViewModeRow& row : ViewModes::all())
     if (!checkImage(dir, row.display, error) || !checkImage(dir, row.down, error)) return false;
-  if (!loadImage(dir, "blank.bmp", &p.Blank, error) || !loadImage(dir, "thumbseek.bmp", &p.ThumbSeek, error) ||
+  // The blank picture is read only for a fade (see applyNow).
+  if (!checkImage(dir, "blank.bmp", error) || !loadImage(dir, "thumbseek.bmp", &p.ThumbSeek, error) ||
       !loadImage(dir, "thumbvol.bmp", &p.ThumbVol, error) || !loadImage(dir, "thumbbalance.bmp", &p.ThumbBal, error))
     return false;
   pics_ = p;
@@ -191,13 +192,15 @@ bool SkinApplier::loadPictures(const QString& dir, QString* error) {
 }
 
 bool SkinApplier::loadViewPictures(const QString& dir, bool reload, QString* error) {
-  // Laid out again in the same mode (a corner window put back), the pair
-  // in hand is the one the files hold.
+  // Laid out again in the same mode (a corner window put back), the face
+  // in hand is the one the file holds. The pressed picture is only held
+  // while the buttons and toggles are cut from it, so it is always read.
   const ViewPair wanted{dir, s_.mode};
-  if (!reload && viewPair_ == wanted) return true;
+  const bool faceInHand = !reload && viewPair_ == wanted;
   const ViewModeRow& row = ViewModes::row(s_.mode);
-  QImage display, down;
-  if (!loadImage(dir, row.display, &display, error) || !loadImage(dir, row.down, &down, error)) return false;
+  QImage display = pics_.iDisplay, down;
+  if ((!faceInHand && !loadImage(dir, row.display, &display, error)) || !loadImage(dir, row.down, &down, error))
+    return false;
   pics_.iDisplay = display;
   pics_.imgDown = down;
   viewPair_ = wanted;
@@ -213,6 +216,20 @@ bool SkinApplier::loadPlaylistPictures(const QString& dir, QImage* down, QString
   pics_ = p;
   artistDir_ = dir;
   return true;
+}
+
+void SkinApplier::preparePlaylist() {
+  // The playlist's picture is let go while its window is hidden (see
+  // layOutPlaylist) and read again as it shows.
+  if (!playlist_ || playlistDir_.isEmpty()) return;
+  QImage picture;
+  QString error;
+  if (!loadImage(playlistDir_, "playlist.bmp", &picture, &error)) {
+    emit errorReported(error);
+    return;
+  }
+  playlistDir_.clear();
+  playlist_->iPlayList->restorePixels(picture);
 }
 
 void SkinApplier::prepareArtist() {
@@ -253,6 +270,8 @@ void SkinApplier::showAgain() {
   for (QWidget* w : c_.hiddenDuringApply())
     if (w != c_.TrackName1 && w != c_.Fader) w->show();
   c_.Fader->hide();
+  c_.Fader->setPicFrom(QImage());
+  c_.Fader->setPicTo(QImage());
   for (TSlider* b : c_.bars()) {
     b->setEnabled(true);
     b->show();
@@ -313,7 +332,13 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
 
   if (loadBitmaps && !loadPictures(dir, &error)) return stop();
   s_.workArea = desktop_.workArea();
-  c_.Fader->setPicTo(pics_.Blank);
+  // The fader covers the face while the window is laid out. Only a panel
+  // switch fades it (to the skin's blank picture and back): the blank
+  // picture is read for that and let go with the rest after.
+  QImage blank;
+  if (fades() && !loadImage(dir, "blank.bmp", &blank, &error)) return stop();
+  c_.Fader->setPicFrom(pics_.iDisplay);
+  c_.Fader->setPicTo(blank);
   c_.Fader->show();
   c_.Fader->raise();
   fadePhase(false);
@@ -423,6 +448,9 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   cutBar(c_.BarSeekVert, pics_.ThumbSeek);
   cutBar(c_.BarVolVert, pics_.ThumbVol);
   cutBar(c_.BarBalanceVert, pics_.ThumbBal);
+  for (TImage* t : c_.toggles()) t->setFaces(cut(t->geometry(), false), cut(t->geometry(), true));
+  // Everything pressed has its piece now.
+  pics_.imgDown = QImage();
   emit togglesNeedRefresh();
 
   if (loadBitmaps && !layOutPlaylist(&error)) return stop();
@@ -484,5 +512,13 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   p.SliderPlaylist->setImage(TSlider::ImageVRuler, copyRect(pics_.playlistUp, p.SliderPlaylist->geometry()));
   p.SliderPlaylist->setImage(TSlider::ImageVThumb, pics_.playlistThumb);
   for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics_.playlistUp, down);
+  // Its pieces are cut; a hidden window keeps its outline and size but not
+  // the pixels, which most sessions never show.
+  pics_.playlistUp = QImage();
+  playlistDir_.clear();
+  if (!p.form->isVisible()) {
+    p.iPlayList->dropPixels();
+    playlistDir_ = s_.SkinDir;
+  }
   return true;
 }

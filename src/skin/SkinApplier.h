@@ -52,6 +52,9 @@ class SkinApplier : public QObject {
   // Gives the artist window its picture from the skin applied last, once;
   // run before the window opens.
   void prepareArtist();
+  // Gives the playlist window its picture again if it was let go while
+  // the window was hidden; run as the window shows.
+  void preparePlaylist();
 
   // The skin to start with: the stored one while it is there, else
   // "Default", else the first of the others (listing order) that has a
@@ -71,8 +74,6 @@ class SkinApplier : public QObject {
 
   const SkinPictures& pictures() const { return pics_; }
   SkinIni* skinIni() const { return ini_.get(); }
-  // The face of a control's rectangle in the normal or pressed picture.
-  QImage cut(const QRect& r, bool pressed) const;
 
  signals:
   // The toggle images are cut anew: their handlers paint them.
@@ -86,6 +87,9 @@ class SkinApplier : public QObject {
   void coloursChanged(const QColor& background, const QColor& text);
 
  private:
+  // The face of a control's rectangle in the normal or pressed picture.
+  QImage cut(const QRect& r, bool pressed) const;
+  bool fades() const { return s_.FadeFromPanel && !fadesCut_; }
   void place(QWidget* w, const QString& section, const QString& key, QString* error);
   void sample(QWidget* w);
   void cutButton(TClearButton* b, const QImage& up, const QImage& down);
@@ -122,5 +126,7 @@ class SkinApplier : public QObject {
   std::optional<ViewPair> viewPair_;
   // The skin whose artist picture the artist window has still to take.
   QString artistDir_;
+  // The skin whose picture the hidden playlist window has let go.
+  QString playlistDir_;
   std::unique_ptr<SkinIni> ini_;
 };

@@ -43,6 +43,11 @@ struct MainControls {
   QList<TSlider*> bars() const {
     return {BarSeekHorz, BarSeekVert, BarVolHorz, BarVolVert, BarBalanceHorz, BarBalanceVert};
   }
+  // The pictures that show a state by their face: off from the display
+  // picture, on from the pressed one.
+  QList<TImage*> toggles() const {
+    return {clbEQOn, clbStopAtEOF, MMBShuffle, MMBRepeat, clbFade_Dissolve, clbFade_Blend};
+  }
   QList<QLineEdit*> tagFields() const { return {eFileName, eArtist, eTitle, eAlbum, eYear, eGenre, eComments}; }
 };
 
@@ -60,8 +65,9 @@ struct PlaylistControls {
 
 // The pictures a skin application keeps between calls.
 struct SkinPictures {
-  QImage Blank, ThumbSeek, ThumbVol, ThumbBal, thumbEQ;
-  // The current view mode's pictures, normal and pressed.
+  QImage ThumbSeek, ThumbVol, ThumbBal, thumbEQ;
+  // The current view mode's pictures, normal and pressed; the pressed one
+  // only while the controls are cut from it.
   QImage iDisplay, imgDown;
   QImage playlistUp, playlistThumb;
 };

@@ -22,6 +22,12 @@ void TNKImageForm::setPicture(const QImage& picture) {
   PictureChanged();
 }
 
+void TNKImageForm::restorePixels(const QImage& picture) {
+  if (picture.size() != size()) return setPicture(picture);
+  picture_ = picture;
+  update();
+}
+
 void TNKImageForm::Loaded() {
   form_ = window();
   PictureChanged();

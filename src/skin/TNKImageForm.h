@@ -29,6 +29,11 @@ class TNKImageForm : public QWidget {
 
   const QImage& picture() const { return picture_; }
   void setPicture(const QImage& picture);
+  // A hidden window may let go of its picture's pixels and keep its shape
+  // and size; restorePixels() gives them back before it shows (the whole
+  // picture is taken anew if it no longer fits).
+  void dropPixels() { picture_ = QImage(); }
+  void restorePixels(const QImage& picture);
 
   // The form has been built: find it and render once.
   void Loaded();

@@ -17,6 +17,7 @@
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
 #include "skin/SkinApplier.h"
+#include "controls/TImage.h"
 #include "ui/TFader.h"
 #include "ui/TfSetAsDefault.h"
 #include "ui/ViewModeSwitcher.h"
@@ -409,6 +410,36 @@ namespace {
 // Clicks made while a panel fades go to the newest panel at once: the fade
 // is cut, nothing queues up behind it, and a close request (SIGTERM) made
 // meanwhile closes the player as soon as the layout is done.
+// A panel switch fades through the skin's blank picture, and the fader lets
+// go of its pictures after; the toggles show their state in the panel's
+// pressed picture though that picture is no longer held.
+TEST(TFormMain, APanelSwitchFadesAndTheTogglesShowTheirStateFromThePressedPicture) {
+  app();
+  Home h;
+  if (!h.skin("Default", "Default")) GTEST_SKIP() << "the shipped skins are not built";
+  TFormMain w(h.path, QString());
+  w.show();
+  TFader& fader = *w.controls().Fader;
+  fader.frameIntervalMs = 0;
+  const int frames = fader.framesShown;
+  w.viewModes().panelSwitch(ViewMode::Prefs);
+  EXPECT_GT(fader.framesShown, frames);
+  EXPECT_TRUE(fader.PicFrom().isNull() && fader.PicTo().isNull() && fader.working().isNull());
+
+  const QString dir = h.path + "KorvoSkins/Default/";
+  TImage* repeat = w.controls().MMBRepeat;
+  const QRect r = repeat->geometry();
+  const QImage off = QImage(dir + "Prefs.bmp").convertToFormat(QImage::Format_RGB32).copy(r);
+  const QImage on = QImage(dir + "PrefsPressed.bmp").convertToFormat(QImage::Format_RGB32).copy(r);
+  ASSERT_NE(off, on);
+  const bool initially = w.controller().RepeatOn();
+  EXPECT_EQ(repeat->picture(), initially ? on : off);
+  w.controller().MMBRepeatClick();
+  EXPECT_EQ(repeat->picture(), initially ? off : on);
+  w.controller().MMBRepeatClick();
+  EXPECT_EQ(repeat->picture(), initially ? on : off);
+}
+
 TEST(TFormMain, ClicksAndACloseDuringAFadeDoNotPileUp) {
   app();
   Home h;

@@ -111,6 +111,27 @@ TEST(Mixer, InactiveSourcesKeepTheirPlaceAndFlushDropsEverything) {
   EXPECT_EQ(s->consumedFrames(), 60u);
 }
 
+// A file uses only the front of its engine's ring: frames must wrap within
+// that span, in order, and a stream gets the whole ring back.
+TEST(RingBuffer, ANarrowedSpanWrapsWithinItAndTheWholeRingComesBack) {
+  RingBuffer ring(64);
+  ring.setSpan(10);
+  EXPECT_EQ(ring.capacityFrames(), 16u);
+  std::vector<float> in(40 * 2), out(40 * 2);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = float(i);
+  EXPECT_EQ(ring.write(in.data(), 40), 16u);  // no more than the span
+  EXPECT_EQ(ring.read(out.data(), 10), 10u);
+  EXPECT_EQ(ring.write(in.data() + 16 * 2, 24), 10u);  // wraps at the span's end
+  EXPECT_EQ(ring.read(out.data() + 10 * 2, 40), 16u);
+  for (size_t i = 0; i < 26 * 2; ++i) ASSERT_EQ(out[i], in[i]) << "sample " << i;
+
+  ring.setSpan(SIZE_MAX);
+  EXPECT_EQ(ring.capacityFrames(), 64u);
+  EXPECT_EQ(ring.write(in.data(), 40), 40u);
+  EXPECT_EQ(ring.read(out.data(), 40), 40u);
+  EXPECT_EQ(out, in);
+}
+
 TEST(Mixer, SlotsRunOutCleanlyAndComeBack) {
   Mixer m;
   std::vector<AudioSource*> taken;

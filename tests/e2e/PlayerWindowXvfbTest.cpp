@@ -75,6 +75,21 @@ TEST(PlayerWindow, PlayTimeToggleAndPlaylistWithRealClicks) {
   // The playlist button (left 164, top 96, 36 × 14) shows the playlist.
   click(100 + 164 + 18, 100 + 96 + 7);
   EXPECT_TRUE(waitFor([&] { return setting("Playlist") == "1"; }, 5000));
+  // Hidden until now, it let go of its picture: it shows the skin's picture
+  // again (its top rows, where no list is drawn; fuchsia is cut out).
+  const QImage picture =
+      QImage(QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Default/playlist.bmp").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  const auto showsPicture = [&] {
+    const QImage shown = region(QRect(100, 260, picture.width(), 12));
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb want = picture.pixel(x, y) & 0xFFFFFF;
+        if (want != 0xFF00FF && (shown.pixel(x, y) & 0xFFFFFF) != want) return false;
+      }
+    return true;
+  };
+  EXPECT_TRUE(waitFor(showsPicture, 4000));
   // A double-click on the second item plays it (the list starts at 18).
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   click(100 + 60, 260 + 18 + 18, 2);

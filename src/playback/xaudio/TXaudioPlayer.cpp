@@ -9,10 +9,10 @@
 
 TXaudioPlayer::TXaudioPlayer(Mixer& mixer, DeviceUse* device, QObject* parent)
     : QObject(parent), mixer_(mixer), device_(device) {
-  // About three quarters of a second of buffer (2^15 frames: the ring's
-  // size is a power of two, and a request just above one would double it):
-  // enough to ride out a busy UI or disk, short enough that Stop and seeks
-  // feel immediate.
+  // About three quarters of a second of buffer for a stream (2^15 frames:
+  // the ring's size is a power of two, and a request just above one would
+  // double it), enough to ride out the network, short enough that Stop
+  // feels immediate; a file uses less of it (see XaudioDecoder).
   QString error;
   source_ = mixer.addSource(MixerLine::WaveOut, 1 << 15, &error);
   if (!source_) {

@@ -17,6 +17,10 @@ constexpr size_t kStartCushionFrames = Mixer::kRate * 42 / 100;
 // milliseconds' work): started at once, the output's first pull could find
 // a frame or two and play a gap after them on a busy machine.
 constexpr size_t kFileStartCushionFrames = 4096;
+// A file is read as fast as it decodes, so a third of a second of ring
+// rides out a busy machine; a stream keeps the whole ring for the
+// network's hiccups.
+constexpr size_t kFileRingFrames = 1 << 14;
 // How often a stream waiting for the network looks again.
 constexpr auto kStarvedWait = std::chrono::milliseconds(10);
 }  // namespace
@@ -150,6 +154,8 @@ void XaudioDecoder::openInput(const QString& path) {
   source_->setActive(false);
   flushOutput();
   streamPath_ = EngineRegistry::isStream(path) ? path : QString();
+  // Nothing is buffered now, or all of it is about to be dropped.
+  source_->ring().setSpan(streamPath_.isEmpty() ? kFileRingFrames : SIZE_MAX);
   titles_.clear();
   framesMade_ = 0;
   if (!stream_.open(path)) {
