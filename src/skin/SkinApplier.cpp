@@ -218,32 +218,30 @@ bool SkinApplier::loadPlaylistPictures(const QString& dir, QImage* down, QString
   return true;
 }
 
+bool SkinApplier::takeLaterPicture(QString* dir, const char* name, QImage* picture) {
+  if (dir->isEmpty()) return false;
+  QString error;
+  if (!loadImage(*dir, name, picture, &error)) {
+    emit errorReported(error);
+    return false;
+  }
+  dir->clear();
+  return true;
+}
+
 void SkinApplier::preparePlaylist() {
   // The playlist's picture is let go while its window is hidden (see
   // layOutPlaylist) and read again as it shows.
-  if (!playlist_ || playlistDir_.isEmpty()) return;
   QImage picture;
-  QString error;
-  if (!loadImage(playlistDir_, "playlist.bmp", &picture, &error)) {
-    emit errorReported(error);
-    return;
-  }
-  playlistDir_.clear();
-  playlist_->iPlayList->restorePixels(picture);
+  if (playlist_ && takeLaterPicture(&playlistDir_, "playlist.bmp", &picture))
+    playlist_->iPlayList->restorePixels(picture);
 }
 
 void SkinApplier::prepareArtist() {
   // The artist's picture (and the window's outline cut from it) is made
   // when the window is first opened after a skin was applied.
-  if (!artist_ || artistDir_.isEmpty()) return;
   QImage picture;
-  QString error;
-  if (!loadImage(artistDir_, "about_the_artist.bmp", &picture, &error)) {
-    emit errorReported(error);
-    return;
-  }
-  artistDir_.clear();
-  artist_->setPicture(picture);
+  if (artist_ && takeLaterPicture(&artistDir_, "about_the_artist.bmp", &picture)) artist_->setPicture(picture);
 }
 
 void SkinApplier::cutButton(TClearButton* b, const QImage& up, const QImage& down) {

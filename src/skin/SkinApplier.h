@@ -90,6 +90,10 @@ class SkinApplier : public QObject {
   // The face of a control's rectangle in the normal or pressed picture.
   QImage cut(const QRect& r, bool pressed) const;
   bool fades() const { return s_.FadeFromPanel && !fadesCut_; }
+  // Reads a picture a window takes when it opens from the skin *dir names
+  // (nothing when it names none) and forgets the skin; a picture that
+  // cannot be read is reported.
+  bool takeLaterPicture(QString* dir, const char* name, QImage* picture);
   void place(QWidget* w, const QString& section, const QString& key, QString* error);
   void sample(QWidget* w);
   void cutButton(TClearButton* b, const QImage& up, const QImage& down);
