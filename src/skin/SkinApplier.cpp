@@ -1,8 +1,6 @@
 #include "skin/SkinApplier.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,69 +14,16 @@
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
 #include "skin/SkinIni.h"
+#include "skin/SkinPictureFiles.h"
 #include "skin/TNKImageForm.h"
 #include "ui/TFader.h"
 
 namespace {
 
-// A file of the skin, its name matched without case as skins made on other
-// systems expect.
-QString skinFile(const QString& dir, const QString& name) {
-  const QString exact = dir + name;
-  if (QFileInfo::exists(exact)) return exact;
-  const QStringList all = QDir(dir).entryList(QDir::Files);
-  for (const QString& f : all)
-    if (f.compare(name, Qt::CaseInsensitive) == 0) return dir + f;
-  return exact;
-}
-
-// Skin pictures are Windows bitmaps: naming the format spares Qt probing
-// (and so loading) every image plug-in on the system to find that out.
-void readAsBitmap(QImageReader& r) {
-  r.setFormat("bmp");
-  r.setAutoDetectImageFormat(false);
-}
-
-QString unreadable(const QString& dir, const QString& name) {
-  return QStringLiteral("The skin picture %1 is missing or unreadable.").arg(dir + name);
-}
-
-bool loadImage(const QString& dir, const QString& name, QImage* into, QString* error) {
-  QImageReader r(skinFile(dir, name));
-  readAsBitmap(r);
-  const QImage img = r.read();
-  if (img.isNull()) {
-    if (error) *error = unreadable(dir, name);
-    return false;
-  }
-  *into = img.convertToFormat(QImage::Format_RGB32);
-  return true;
-}
-
-QSize imageSize(const QString& dir, const QString& name) {
-  QImageReader r(skinFile(dir, name));
-  readAsBitmap(r);
-  return r.size();
-}
-
-// A picture only needed later is checked now by its header, so a skin
-// with a missing or foreign picture is still turned down when applied.
-bool checkImage(const QString& dir, const QString& name, QString* error) {
-  if (imageSize(dir, name).isValid()) return true;
-  if (error) *error = unreadable(dir, name);
-  return false;
-}
-
-// The rectangle r of a picture; pixels outside the picture stay black, as a
-// copy from outside a bitmap gives.
-QImage copyRect(const QImage& from, const QRect& r) {
-  QImage out(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  out.fill(Qt::black);
-  const QRect inside = r.intersected(from.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) out.setPixel(x - r.left(), y - r.top(), from.pixel(x, y));
-  return out;
-}
+using SkinPictureFiles::checkImage;
+using SkinPictureFiles::copyRect;
+using SkinPictureFiles::imageSize;
+using SkinPictureFiles::loadImage;
 
 void setColour(QWidget* w, const QColor& c) {
   if (auto* s = qobject_cast<TSlider*>(w)) {

@@ -407,19 +407,27 @@ TEST(TFormMain, AFailedSaveAtCloseIsReportedAndLosesNothing) {
 
 namespace {
 
-// Clicks made while a panel fades go to the newest panel at once: the fade
-// is cut, nothing queues up behind it, and a close request (SIGTERM) made
-// meanwhile closes the player as soon as the layout is done.
+// The main window shown with the Default skin, for the panel-switch tests.
+class TFormMainPanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    if (!h.skin("Default", "Default")) GTEST_SKIP() << "the shipped skins are not built";
+    w = std::make_unique<TFormMain>(h.path, QString());
+    w->show();
+  }
+  TFader& fader() { return *w->controls().Fader; }
+
+  Home h;
+  std::unique_ptr<TFormMain> w;
+};
+
 // A panel switch fades through the skin's blank picture, and the fader lets
 // go of its pictures after; the toggles show their state in the panel's
 // pressed picture though that picture is no longer held.
-TEST(TFormMain, APanelSwitchFadesAndTheTogglesShowTheirStateFromThePressedPicture) {
-  app();
-  Home h;
-  if (!h.skin("Default", "Default")) GTEST_SKIP() << "the shipped skins are not built";
-  TFormMain w(h.path, QString());
-  w.show();
-  TFader& fader = *w.controls().Fader;
+TEST_F(TFormMainPanels, APanelSwitchFadesAndTheTogglesShowTheirStateFromThePressedPicture) {
+  TFormMain& w = *this->w;
+  TFader& fader = this->fader();
   fader.frameIntervalMs = 0;
   const int frames = fader.framesShown;
   w.viewModes().panelSwitch(ViewMode::Prefs);
@@ -440,13 +448,12 @@ TEST(TFormMain, APanelSwitchFadesAndTheTogglesShowTheirStateFromThePressedPictur
   EXPECT_EQ(repeat->picture(), initially ? on : off);
 }
 
-TEST(TFormMain, ClicksAndACloseDuringAFadeDoNotPileUp) {
-  app();
-  Home h;
-  if (!h.skin("Default", "Default")) GTEST_SKIP() << "the shipped skins are not built";
-  TFormMain w(h.path, QString());
-  w.show();
-  TFader& fader = *w.controls().Fader;
+// Clicks made while a panel fades go to the newest panel at once: the fade
+// is cut, nothing queues up behind it, and a close request (SIGTERM) made
+// meanwhile closes the player as soon as the layout is done.
+TEST_F(TFormMainPanels, ClicksAndACloseDuringAFadeDoNotPileUp) {
+  TFormMain& w = *this->w;
+  TFader& fader = this->fader();
   ASSERT_GT(fader.frameIntervalMs, 0);
   const int fullHalf = 25;  // frames of one half of an uncut dissolve at the default speed
 
