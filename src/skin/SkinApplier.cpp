@@ -152,13 +152,11 @@ bool SkinApplier::loadViewPictures(const QString& dir, bool reload, QString* err
   return true;
 }
 
-bool SkinApplier::loadPlaylistPictures(const QString& dir, QImage* down, QString* error) {
-  SkinPictures p = pics_;
-  if (!loadImage(dir, "playlist.bmp", &p.playlistUp, error) || !loadImage(dir, "playlistpressed.bmp", down, error) ||
-      !loadImage(dir, "thumbplaylistslider.bmp", &p.playlistThumb, error) ||
+bool SkinApplier::loadPlaylistPictures(const QString& dir, PlaylistPictures* into, QString* error) {
+  if (!loadImage(dir, "playlist.bmp", &into->up, error) || !loadImage(dir, "playlistpressed.bmp", &into->down, error) ||
+      !loadImage(dir, "thumbplaylistslider.bmp", &into->thumb, error) ||
       !checkImage(dir, "about_the_artist.bmp", error))
     return false;
-  pics_ = p;
   artistDir_ = dir;
   return true;
 }
@@ -404,12 +402,12 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
 }
 
 bool SkinApplier::layOutPlaylist(QString* error) {
-  QImage down;
-  if (!loadPlaylistPictures(s_.SkinDir, &down, error)) return false;
+  PlaylistPictures pics;
+  if (!loadPlaylistPictures(s_.SkinDir, &pics, error)) return false;
   if (!playlist_) return true;
   PlaylistControls& p = *playlist_;
   p.form->move(settings_.readInteger("Playlist", "X", 50), settings_.readInteger("Playlist", "Y", 50));
-  p.iPlayList->setPicture(pics_.playlistUp);
+  p.iPlayList->setPicture(pics.up);
   const QString section = QStringLiteral("Playlist");
   QString e;
   const auto put = [&](QWidget* w, const char* key) {
@@ -426,7 +424,7 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   f.setPointSize(ini_->fontSize(section, "FontSize"));
   p.Playlist->setFont(f);
   const QPoint listCorner = p.PanelPlaylist->pos() + QPoint(1, 1);
-  const QColor listColour = pics_.playlistUp.valid(listCorner) ? QColor(pics_.playlistUp.pixel(listCorner)) : Qt::black;
+  const QColor listColour = pics.up.valid(listCorner) ? QColor(pics.up.pixel(listCorner)) : Qt::black;
   QPalette pal = p.Playlist->palette();
   pal.setColor(QPalette::Base, listColour);
   pal.setColor(QPalette::Window, listColour);
@@ -443,7 +441,7 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   p.Playlist->setGeometry(0, 0, panel.width(), panel.height());
   put(p.SliderPlaylist, "ScrollBar");
   const QPoint sliderCorner = p.SliderPlaylist->pos() + QPoint(1, 1);
-  if (pics_.playlistUp.valid(sliderCorner)) p.SliderPlaylist->Color = QColor(pics_.playlistUp.pixel(sliderCorner));
+  if (pics.up.valid(sliderCorner)) p.SliderPlaylist->Color = QColor(pics.up.pixel(sliderCorner));
   QPalette formPal = p.form->palette();
   formPal.setColor(QPalette::Window, listColour);
   p.form->setPalette(formPal);
@@ -452,12 +450,11 @@ bool SkinApplier::layOutPlaylist(QString* error) {
     *error = e;
     return false;
   }
-  p.SliderPlaylist->setImage(TSlider::ImageVRuler, copyRect(pics_.playlistUp, p.SliderPlaylist->geometry()));
-  p.SliderPlaylist->setImage(TSlider::ImageVThumb, pics_.playlistThumb);
-  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics_.playlistUp, down);
+  p.SliderPlaylist->setImage(TSlider::ImageVRuler, copyRect(pics.up, p.SliderPlaylist->geometry()));
+  p.SliderPlaylist->setImage(TSlider::ImageVThumb, pics.thumb);
+  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics.up, pics.down);
   // Its pieces are cut; a hidden window keeps its outline and size but not
   // the pixels, which most sessions never show.
-  pics_.playlistUp = QImage();
   playlistDir_.clear();
   if (!p.form->isVisible()) {
     p.iPlayList->dropPixels();

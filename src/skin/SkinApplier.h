@@ -48,7 +48,6 @@ class SkinApplier : public QObject {
   // pair checked by its header (read when the mode is laid out); false
   // with *error naming the file that failed.
   bool loadPictures(const QString& skinDir, QString* error);
-  bool loadPlaylistPictures(const QString& skinDir, QImage* pressed, QString* error);
   // Gives the artist window its picture from the skin applied last, once;
   // run before the window opens.
   void prepareArtist();
@@ -104,6 +103,11 @@ class SkinApplier : public QObject {
   void fadePhase(bool in);
   bool applyNow(const QString& skinName, bool loadBitmaps, bool rememberPosition);
   bool loadViewPictures(const QString& skinDir, bool reload, QString* error);
+  // The playlist window's pictures, held while it is laid out.
+  struct PlaylistPictures {
+    QImage up, down, thumb;
+  };
+  bool loadPlaylistPictures(const QString& skinDir, PlaylistPictures* into, QString* error);
 
   struct Request {
     QString skin;
@@ -121,7 +125,7 @@ class SkinApplier : public QObject {
   PlaylistControls* playlist_ = nullptr;
   TNKImageForm* artist_ = nullptr;
   SkinPictures pics_;
-  // Where iDisplay and imgDown were read from.
+  // Where iDisplay was read from.
   struct ViewPair {
     QString dir;
     ViewMode mode;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -69,5 +68,4 @@ struct SkinPictures {
   // The current view mode's pictures, normal and pressed; the pressed one
   // only while the controls are cut from it.
   QImage iDisplay, imgDown;
-  QImage playlistUp, playlistThumb;
 };
