@@ -182,6 +182,9 @@ void toggle(QPainter& g, QRect r, const QString& caption, const Palette& p, bool
   g.setPen(safe(p.shadow));
   g.setBrush(safe(on ? p.accent : p.lcdDim));
   g.drawEllipse(QRect(r.left() + 1, r.top() + (r.height() - 7) / 2, 7, 7));
+  // The LED's brush would otherwise fill every outline drawn after it (the
+  // fade speed's field was painted solid green, hiding its digits).
+  g.setBrush(Qt::NoBrush);
   g.setRenderHint(QPainter::Antialiasing, false);
   text(g, r.adjusted(11, 0, 0, 0), caption, on ? p.glyph : p.label, 8, true, Qt::AlignLeft | Qt::AlignVCenter);
 }

@@ -82,4 +82,29 @@ TEST(ShippedSkins, TheChosenFadeKindShowsLit) {
   }
 }
 
+// The text boxes take their background from the picture under them: their
+// text must stand out from it, in the display and the pressed picture.
+TEST(ShippedSkins, TextBoxesReadAgainstTheirBackground) {
+  struct Box {
+    const char *picture, *pressed, *section, *key, *colourKey;
+  };
+  const Box boxes[] = {{"Prefs.bmp", "PrefsPressed.bmp", "Prefs", "Fade_Speed", "BlendRate_FontForeColor"},
+                       {"ID3.bmp", "ID3Pressed.bmp", "ID3", "Title", "ID3_FontForeColor"},
+                       {"ID3.bmp", "ID3Pressed.bmp", "ID3", "FileName", "ID3_FontForeColor"}};
+  for (const char* skin : {"Default", "Blue"}) {
+    if (!QFileInfo::exists(shipped(skin) + "skin.ini")) GTEST_SKIP() << "the shipped skins are not built";
+    SkinIni ini(shipped(skin) + "skin.ini");
+    for (const Box& b : boxes) {
+      const QRect r = ini.rect(b.section, b.key, nullptr);
+      const QColor text = ini.colour(b.section, b.colourKey);
+      for (const char* file : {b.picture, b.pressed}) {
+        const QColor under(QImage(shipped(skin) + file).pixel(r.center()));
+        const int distance = std::abs(under.red() - text.red()) + std::abs(under.green() - text.green()) +
+                             std::abs(under.blue() - text.blue());
+        EXPECT_GT(distance, 200) << skin << " " << file << " " << b.key << ": text on " << qPrintable(under.name());
+      }
+    }
+  }
+}
+
 }  // namespace
