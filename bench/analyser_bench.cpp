@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include "controls/AnalyzerBox.h"
 
@@ -20,12 +19,9 @@ void BM_AnalyserFrame(benchmark::State& state) {
   AnalyzerBox box;
   box.resize(62, 15);
   box.setStyle(AnalyzerBox::Style(state.range(0)));
-  QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage canvas(box.size(), QImage::Format_RGB32);
   const int level = AnalyzerBox::level(182, 182, box.height());
-  for (auto _ : state) {
-    QPainter p(&canvas);
-    box.paintFrame(p, level);
-  }
+  for (auto _ : state) box.paintFrame(canvas, level);
 }
 BENCHMARK(BM_AnalyserFrame)
     ->ArgName("style")

@@ -1,6 +1,8 @@
 #include "controls/AnalyzerBox.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 AnalyzerBox::AnalyzerBox(QWidget* parent) : QWidget(parent) {
   // Until it has its piece of the face the window shows through.
@@ -8,7 +10,7 @@ AnalyzerBox::AnalyzerBox(QWidget* parent) : QWidget(parent) {
 }
 
 void AnalyzerBox::setBackground(const QImage& face) {
-  face_ = face;
+  face_ = face.isNull() ? QImage() : face.convertToFormat(QImage::Format_RGB32);
   // With its own background nothing behind the box is painted again.
   setAttribute(Qt::WA_OpaquePaintEvent, !face_.isNull());
   update();
@@ -58,46 +60,65 @@ void AnalyzerBox::frame(int level) {
 
 int AnalyzerBox::random(int k) { return k <= 0 ? 0 : int(rng_() % unsigned(k)); }
 
-void AnalyzerBox::paintFrame(QPainter& p, int level) {
+void AnalyzerBox::paintFrame(QImage& img, int level) {
+  if (style_ == Style::None || img.depth() != 32) return;
   const int H = height(), W = width(), n = W / 10;
-  p.setClipRect(rect());
-  p.setPen(QPen(colour_, 1));
+  if (style_ == Style::Circle) {
+    // Slanted lines from the middle: the painter draws them.
+    QPainter p(&img);
+    p.setClipRect(rect());
+    p.setPen(QPen(colour_, 1));
+    for (int i = 0; i < 10; ++i)
+      for (int x = i * n; x <= i * n + n; ++x) p.drawLine(QPoint(W / 2, H / 2), QPoint(x, H + 1 - random(level + 1)));
+    return;
+  }
+  // The other styles draw upright lines only, set pixel by pixel: the
+  // painter's set-up for each of some sixty short lines cost more than
+  // the lines themselves.
+  const int right = std::min(W, img.width()), bottom = std::min(H, img.height());
+  const QRgb pen = colour_.rgb();  // opaque: the same in a premultiplied picture
+  uchar* const bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
   // Lines from a to b with b itself left out, as the box's canvas draws
   // them: one pixel column each.
   const auto line = [&](int x, int y0, int y1) {
-    if (y1 == y0) return;
-    const int step = y1 > y0 ? 1 : -1;
-    p.drawLine(x, y0, x, y1 - step);
+    if (y1 == y0 || x < 0 || x >= right) return;
+    const int last = y1 > y0 ? y1 - 1 : y1 + 1;
+    const int from = std::max(0, std::min(y0, last)), to = std::min(bottom - 1, std::max(y0, last));
+    for (int y = from; y <= to; ++y) reinterpret_cast<QRgb*>(bits + y * stride)[x] = pen;
   };
   for (int i = 0; i < 10; ++i)
     for (int x = i * n; x <= i * n + n; ++x) {
-      switch (style_) {
-        case Style::Middle: {
-          const int a = random(level / 2), b = random(level / 2);
-          line(x, H / 2 - a, H / 2 + b + 1);
-          break;
-        }
-        case Style::Bottom: {
-          line(x, H, H - 1);
-          line(x, H, H + 1 - random(level + 1));
-          break;
-        }
-        case Style::Circle: {
-          const int r = random(level + 1);
-          p.drawLine(QPoint(W / 2, H / 2), QPoint(x, H + 1 - r));
-          break;
-        }
-        case Style::None:
-          return;
+      if (style_ == Style::Middle) {
+        const int a = random(level / 2), b = random(level / 2);
+        line(x, H / 2 - a, H / 2 + b + 1);
+      } else {
+        line(x, H, H - 1);
+        line(x, H, H + 1 - random(level + 1));
       }
     }
 }
 
 void AnalyzerBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!face_.isNull()) p.drawImage(0, 0, face_);
-  if (level_ < 0 || style_ == Style::None) return;
-  paintFrame(p, level_);
+  if (level_ < 0 || style_ == Style::None) {
+    if (!face_.isNull()) p.drawImage(0, 0, face_);
+    return;
+  }
+  if (face_.isNull()) {
+    // No piece of the face yet: the lines go over whatever shows through.
+    if (frame_.size() != size() || frame_.format() != QImage::Format_ARGB32_Premultiplied)
+      frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    frame_.fill(Qt::transparent);
+  } else {
+    // The frame's picture is the box's own, never shared: each frame
+    // starts again from the face by a copy, without a new allocation.
+    if (frame_.size() != face_.size() || frame_.format() != face_.format())
+      frame_ = QImage(face_.size(), face_.format());
+    std::memcpy(frame_.bits(), face_.constBits(), size_t(face_.sizeInBytes()));
+  }
+  paintFrame(frame_, level_);
+  p.drawImage(0, 0, frame_);
 }
 
 void AnalyzerBox::mouseReleaseEvent(QMouseEvent*) { emit released(); }

@@ -8,7 +8,9 @@
 // The analyser box (FFT): ten bars of random lines, one a pixel column,
 // whose length follows the sound's peak level; drawn in one of four
 // styles. Each frame repaints the box alone, and what was drawn before is
-// erased by the window's face behind it. UI thread only.
+// erased by the window's face behind it. A frame is put together in a
+// picture of the box's size and painted in one piece: it is drawn 18 times
+// a second for as long as anything plays. UI thread only.
 class AnalyzerBox : public QWidget {
   Q_OBJECT
  public:
@@ -35,8 +37,9 @@ class AnalyzerBox : public QWidget {
   void frame(int level);
   // The next frame's level, painted when the caller repaints the box.
   void setLevel(int level) { level_ = level; }
-  // One frame's lines, for the paint and for measuring.
-  void paintFrame(QPainter& p, int level);
+  // One frame's lines drawn onto img (32-bit pixels, normally the box's
+  // size; what falls outside it is cut off).
+  void paintFrame(QImage& img, int level);
 
  signals:
   // FFTMouseUp: any button released over the box.
@@ -51,7 +54,8 @@ class AnalyzerBox : public QWidget {
 
   Style style_ = Style::Middle;
   QColor colour_ = Qt::green;
-  QImage face_;
+  QImage face_;   // 32-bit; null until a skin gives the box its piece
+  QImage frame_;  // the face with the current frame's lines on it
   int level_ = -1;  // -1: nothing to draw (the face shows through)
   std::minstd_rand rng_{1};
 };

@@ -1,7 +1,6 @@
 // The VU meter's peaks from what "Wave Out" really plays, and the
 // analyser box's arithmetic, styles and frames.
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "audio/Mixer.h"
@@ -49,9 +48,7 @@ TEST(TVumeter, PeaksOfWhatWaveOutPlays) {
 int tallest(AnalyzerBox& box, int level, QColor colour) {
   QImage img(box.size(), QImage::Format_ARGB32);
   img.fill(Qt::black);
-  QPainter p(&img);
-  box.paintFrame(p, level);
-  p.end();
+  box.paintFrame(img, level);
   int best = 0;
   for (int x = 0; x < img.width(); ++x) {
     int n = 0;
