@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xdg-utils desktop-file-utils shared-mime-info appstream dpkg-dev dbus-daemon playerctl
-  xvfb xauth x11-utils x11-apps xdotool openbox trayer
+  xvfb xauth x11-utils x11-apps xdotool openbox trayer pulseaudio pulseaudio-utils
   sox lame ffmpeg mpg123 openmpt123 zip fluidsynth cd-paranoia sndfile-programs
 )
 

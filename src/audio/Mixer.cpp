@@ -11,7 +11,7 @@ inline float controlGain(const Mixer::Control& c, bool right) {
 }
 }  // namespace
 
-Mixer::Mixer() : scratch_(kMaxRenderFrames * kChannels) {}
+Mixer::Mixer() = default;
 
 AudioSource* Mixer::addSource(MixerLine line, size_t bufferFrames, QString* error) {
   std::lock_guard<std::mutex> lock(slotMutex_);
@@ -67,19 +67,26 @@ void Mixer::render(float* out, size_t count) noexcept {
   for (Slot& slot : slots_) {
     if (slot.state.load() != Live) continue;
     AudioSource* s = slot.source.get();
-    const size_t got = s->pull(scratch_.data(), count);
-    if (got == 0) continue;
     const Control& c = lines_[size_t(s->line())];
     const float gl = controlGain(c, false), gr = controlGain(c, true);
     const bool wave = s->line() == MixerLine::WaveOut;
-    for (size_t f = 0; f < got; ++f) {
-      const float l = scratch_[f * 2] * gl, r = scratch_[f * 2 + 1] * gr;
-      out[f * 2] += l;
-      out[f * 2 + 1] += r;
-      if (wave) {
-        peakL = std::max(peakL, std::fabs(l));
-        peakR = std::max(peakR, std::fabs(r));
+    // A source that runs short leaves the rest of the buffer silent, as
+    // one pull of the whole buffer would.
+    for (size_t done = 0; done < count;) {
+      const size_t want = std::min(count - done, kSliceFrames);
+      const size_t got = s->pull(scratch_.data(), want);
+      float* to = out + done * kChannels;
+      for (size_t f = 0; f < got; ++f) {
+        const float l = scratch_[f * 2] * gl, r = scratch_[f * 2 + 1] * gr;
+        to[f * 2] += l;
+        to[f * 2 + 1] += r;
+        if (wave) {
+          peakL = std::max(peakL, std::fabs(l));
+          peakR = std::max(peakR, std::fabs(r));
+        }
       }
+      done += got;
+      if (got < want) break;
     }
   }
   renderSeq_.fetch_add(1);
@@ -99,4 +106,8 @@ void Mixer::render(float* out, size_t count) noexcept {
   };
   lift(peakLeft_, peakL);
   lift(peakRight_, peakR);
+}
+
+void Mixer::toPcm16(const float* in, int16_t* out, size_t samples) noexcept {
+  for (size_t i = 0; i < samples; ++i) out[i] = int16_t(std::lrint(std::clamp(in[i], -1.0f, 1.0f) * 32767.0f));
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "audio/AudioSource.h"
 
@@ -76,6 +75,8 @@ class Mixer {
   size_t bufferedFrames() noexcept;
   // Fills frames (interleaved stereo) with the mix; count <= kMaxRenderFrames.
   void render(float* out, size_t count) noexcept;
+  // The mix as 16-bit samples: clipped at full scale, rounded to the nearest.
+  static void toPcm16(const float* in, int16_t* out, size_t samples) noexcept;
 
  private:
   // A slot is Live while render may read it; removeSource marks it
@@ -92,5 +93,8 @@ class Mixer {
   Control master_;
   std::array<Control, 3> lines_;
   std::atomic<int> peakLeft_{0}, peakRight_{0};
-  std::vector<float> scratch_;
+  // Each source is pulled into this a slice at a time: a slice the size of
+  // a whole device buffer would only keep more memory resident.
+  static constexpr size_t kSliceFrames = 1024;
+  std::array<float, kSliceFrames * kChannels> scratch_{};
 };

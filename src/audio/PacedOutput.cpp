@@ -96,10 +96,7 @@ void PacedOutput::run() {
   while (running_.load(std::memory_order_acquire)) {
     mixer_->render(mix.data(), kBlockFrames);
     if (file_ && !writeFailed_) {
-      for (size_t i = 0; i < mix.size(); ++i) {
-        const float v = std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f;
-        pcm[i] = int16_t(std::lrint(v));
-      }
+      Mixer::toPcm16(mix.data(), pcm.data(), mix.size());
       errno = 0;
       const size_t written = std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), file_);
       dataBytes_ += written * sizeof(int16_t);

@@ -17,7 +17,10 @@ bool SdlOutput::open(Mixer* mixer, QString* error) {
   initialised_ = true;
   SDL_AudioSpec want{}, have{};
   want.freq = Mixer::kRate;
-  want.format = AUDIO_F32SYS;
+  // 16-bit samples, as sound servers' sinks commonly take them: half the
+  // bytes through SDL's buffer and the server's shared memory, and nothing
+  // for the server to convert.
+  want.format = AUDIO_S16SYS;
   want.channels = Mixer::kChannels;
   // A buffer for playback, not for games (about 93 ms), so SDL's audio
   // thread wakes far less often. Volume, balance and seeking act in the
@@ -49,12 +52,13 @@ bool SdlOutput::healthy() const {
 
 void SdlOutput::callback(void* self, Uint8* stream, int len) noexcept {
   auto* out = static_cast<SdlOutput*>(self);
-  float* f = reinterpret_cast<float*>(stream);
-  size_t frames = size_t(len) / (sizeof(float) * Mixer::kChannels);
+  auto* pcm = reinterpret_cast<int16_t*>(stream);
+  size_t frames = size_t(len) / (sizeof(int16_t) * Mixer::kChannels);
   while (frames > 0) {
-    const size_t n = std::min(frames, Mixer::kMaxRenderFrames);
-    out->mixer_->render(f, n);
-    f += n * Mixer::kChannels;
+    const size_t n = std::min(frames, kSliceFrames);
+    out->mixer_->render(out->slice_.data(), n);
+    Mixer::toPcm16(out->slice_.data(), pcm, n * Mixer::kChannels);
+    pcm += n * Mixer::kChannels;
     frames -= n;
   }
 }

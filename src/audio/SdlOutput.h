@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
+
 #include "audio/AudioOutput.h"
 
 // The system's sound device through SDL (PulseAudio, PipeWire or ALSA).
@@ -22,4 +24,7 @@ class SdlOutput : public AudioOutput {
   Mixer* mixer_ = nullptr;
   SDL_AudioDeviceID device_ = 0;
   bool initialised_ = false;
+  // The mix is made here a slice at a time and written to SDL's buffer.
+  static constexpr size_t kSliceFrames = 1024;
+  std::array<float, kSliceFrames * 2> slice_{};
 };

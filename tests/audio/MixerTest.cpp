@@ -111,6 +111,32 @@ TEST(Mixer, InactiveSourcesKeepTheirPlaceAndFlushDropsEverything) {
   EXPECT_EQ(s->consumedFrames(), 60u);
 }
 
+// A device buffer is mixed a slice at a time: every frame of it comes from
+// its own place in each source, and a source that runs short part-way
+// leaves the rest of the buffer to the others, silent where none plays.
+TEST(Mixer, ABufferLongerThanASliceIsMixedInOrderAndAShortSourceEndsInSilence) {
+  Mixer m;
+  AudioSource* wave = m.addSource(MixerLine::WaveOut, 8192);
+  AudioSource* cd = m.addSource(MixerLine::CdAudio, 8192);
+  wave->setActive(true);
+  cd->setActive(true);
+  constexpr size_t kFrames = 5000, kShort = 2500;
+  std::vector<float> ramp(kFrames * 2), steady = block(kFrames, 0.25f, -0.25f);
+  for (size_t f = 0; f < kFrames; ++f) ramp[f * 2] = ramp[f * 2 + 1] = float(f) / 8192.0f;
+  wave->ring().write(ramp.data(), kShort);
+  cd->ring().write(steady.data(), kFrames);
+  std::vector<float> out(kFrames * 2);
+  m.render(out.data(), kFrames);
+  for (size_t f = 0; f < kFrames; ++f) {
+    const float w = f < kShort ? float(f) / 8192.0f : 0.0f;
+    ASSERT_EQ(out[f * 2], w + 0.25f) << f;
+    ASSERT_EQ(out[f * 2 + 1], w - 0.25f) << f;
+  }
+  EXPECT_EQ(wave->consumedFrames(), kShort);
+  EXPECT_EQ(cd->consumedFrames(), kFrames);
+  EXPECT_EQ(m.takeWaveOutPeak(), int(float(kShort - 1) / 8192.0f * 32767.0f));
+}
+
 // A file uses only the front of its engine's ring: frames must wrap within
 // that span, in order, and a stream gets the whole ring back.
 TEST(RingBuffer, ANarrowedSpanWrapsWithinItAndTheWholeRingComesBack) {
