@@ -187,8 +187,10 @@ void SkinApplier::prepareArtist() {
   if (artist_ && takeLaterPicture(&artistDir_, "about_the_artist.bmp", &picture)) artist_->setPicture(picture);
 }
 
-void SkinApplier::cutButton(TClearButton* b, const QImage& up, const QImage& down) {
-  b->PicNormal() = copyRect(up, b->geometry());
+void SkinApplier::cutButton(TClearButton* b, const QImage& down) {
+  // At rest a button is the window's own picture showing through it; only
+  // its pushed look is a piece of its own.
+  b->PicNormal() = QImage();
   b->PicPushed() = copyRect(down, b->geometry());
   b->update();
 }
@@ -382,7 +384,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
   for (TClearButton* b : {c_.btnNext, c_.btnPrev, c_.btnPlay, c_.btnPause, c_.btnOpen, c_.btnStop, c_.btnFile,
                           c_.btnMain, c_.btnEQ, c_.btnPlaylist, c_.btnID3, c_.btnPrefs, c_.CLBSaveTag, c_.CLBRemoveTag,
                           c_.btnResetEQ, c_.btnAboutTheArtist, c_.btnShrink, c_.btnClose, c_.btnCorner, c_.btnMinimize})
-    cutButton(b, pics_.iDisplay, pics_.imgDown);
+    cutButton(b, pics_.imgDown);
   cutBar(c_.BarSeekHorz, pics_.ThumbSeek);
   cutBar(c_.BarVolHorz, pics_.ThumbVol);
   cutBar(c_.BarBalanceHorz, pics_.ThumbBal);
@@ -452,7 +454,7 @@ bool SkinApplier::layOutPlaylist(QString* error) {
   }
   p.SliderPlaylist->setImage(TSlider::ImageVRuler, copyRect(pics.up, p.SliderPlaylist->geometry()));
   p.SliderPlaylist->setImage(TSlider::ImageVThumb, pics.thumb);
-  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics.up, pics.down);
+  for (TClearButton* b : {p.btnAdd, p.btnDelete, p.btnLoad, p.btnSave, p.btnClose}) cutButton(b, pics.down);
   // Its pieces are cut; a hidden window keeps its outline and size but not
   // the pixels, which most sessions never show.
   playlistDir_.clear();

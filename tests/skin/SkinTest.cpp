@@ -186,9 +186,11 @@ TEST(SkinApplier, PlacesParksAndColoursTheControls) {
   EXPECT_EQ(w.main.palette().color(QPalette::Window), QColor(0x77, 0x88, 0x99));
   EXPECT_EQ(w.c.TrackName->RDFont().Color, QColor(255, 0, 0));
   EXPECT_EQ(w.state.analyserColour, QColor(255, 0, 0));
-  // Pictures: the button's normal and pushed faces come from under it.
-  EXPECT_EQ(w.c.btnPlay->PicNormal().size(), QSize(40, 15));
-  EXPECT_EQ(w.c.btnPlay->PicNormal().pixel(0, 0), 0xFF102030u);
+  // Pictures: at rest a button is the window's picture showing through it;
+  // its pushed look is the piece of the pressed picture under it.
+  EXPECT_TRUE(w.c.btnPlay->PicNormal().isNull());
+  EXPECT_EQ(w.main.grab().toImage().pixel(w.c.btnPlay->pos()), 0xFF102030u);
+  EXPECT_EQ(w.c.btnPlay->PicPushed().size(), QSize(40, 15));
   EXPECT_EQ(w.c.btnPlay->PicPushed().pixel(0, 0), 0xFF0000AAu);
   EXPECT_EQ(w.c.BarVolVert->image(TSlider::ImageVRuler).size(), QSize(10, 40));
   EXPECT_EQ(w.c.BarVolVert->image(TSlider::ImageVThumb).pixel(0, 0), 0xFF00FF00u);
