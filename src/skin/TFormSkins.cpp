@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
@@ -22,16 +21,13 @@ TFormSkins::TFormSkins(QString programDir, IniFile& settings, const QWidget& pla
       playlistWindow_(playlistWindow) {
   setWindowTitle("Korvo Skins");
   setFixedSize(199, 296);
-  eKorvoSkin_ = new QLineEdit(this);
-  eKorvoSkin_->hide();
-
   // The current skin, from the settings; a blank one is "Default".
   QString name = settings_.readString("Properties", "Skin", "Default");
   if (name.trimmed().isEmpty()) {
     name = "Default";
     settings_.writeString("Properties", "Skin", name);
   }
-  eKorvoSkin_->setText(name);
+  eKorvoSkin_ = name;
 }
 
 void TFormSkins::setVisible(bool visible) {
@@ -70,7 +66,7 @@ void TFormSkins::build() {
   v->addWidget(panel);
 
   connect(lbKorvoSkins_, &QListWidget::currentTextChanged, this, [this](const QString& t) {
-    eKorvoSkin_->setText(t.isEmpty() ? QStringLiteral("*.*") : t);
+    eKorvoSkin_ = t.isEmpty() ? QStringLiteral("*.*") : t;
   });
   connect(lbKorvoSkins_, &QListWidget::itemDoubleClicked, this, &TFormSkins::lbKorvoSkinsDblClick);
   connect(btnOK_, &QPushButton::pressed, this, [this] { mouseApply_ = true; });
@@ -78,9 +74,9 @@ void TFormSkins::build() {
   connect(close, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-QString TFormSkins::skinName() const { return eKorvoSkin_->text(); }
+QString TFormSkins::skinName() const { return eKorvoSkin_; }
 
-void TFormSkins::setSkinName(const QString& name) { eKorvoSkin_->setText(name); }
+void TFormSkins::setSkinName(const QString& name) { eKorvoSkin_ = name; }
 
 QStringList TFormSkins::listSkins(const QString& programDir) {
   return SkinFolders::names(programDir);
@@ -89,16 +85,14 @@ QStringList TFormSkins::listSkins(const QString& programDir) {
 void TFormSkins::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   mouseApply_ = false;
-  const QString current = eKorvoSkin_->text();
   lbKorvoSkins_->blockSignals(true);
   lbKorvoSkins_->clear();
   lbKorvoSkins_->addItems(listSkins(programDir_));
   lbKorvoSkins_->blockSignals(false);
-  eKorvoSkin_->setText(current);
 }
 
 void TFormSkins::btnOKClick() {
-  const QString name = eKorvoSkin_->text();
+  const QString name = eKorvoSkin_;
   // A name from the listing or the settings file; one that would leave
   // KorvoSkins is refused like a missing skin.
   if (!SkinApplier::isSafeSkinName(name) || !QFileInfo(SkinFolders::dirOf(programDir_, name) + "skin.ini").isFile()) {

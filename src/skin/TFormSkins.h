@@ -4,7 +4,6 @@
 
 class IniFile;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -46,7 +45,9 @@ class TFormSkins : public QWidget {
   void build();
 
   QListWidget* lbKorvoSkins_ = nullptr;
-  QLineEdit* eKorvoSkin_;
+  // The current skin's name, which every application of a skin takes;
+  // "*.*" while the list has nothing selected.
+  QString eKorvoSkin_;
   QPushButton* btnOK_ = nullptr;
   bool mouseApply_ = false;
 };
