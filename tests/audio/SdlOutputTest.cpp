@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +45,17 @@ TEST(SdlOutput, ThePlayedMixComesOutOfTheSoundServer) {
     if (qEnvironmentVariableIsSet("CI")) FAIL() << "pulseaudio and parec are needed";
     GTEST_SKIP() << "pulseaudio and parec are needed";
   }
+  // SDL reads these when its audio starts; they are put back for the tests
+  // after this one.
+  struct Env {
+    const char* name;
+    QByteArray was;
+    bool set;
+  } env[] = {{"PULSE_SERVER", qgetenv("PULSE_SERVER"), qEnvironmentVariableIsSet("PULSE_SERVER")},
+             {"SDL_AUDIODRIVER", qgetenv("SDL_AUDIODRIVER"), qEnvironmentVariableIsSet("SDL_AUDIODRIVER")}};
+  const auto restore = qScopeGuard([&] {
+    for (const Env& e : env) e.set ? qputenv(e.name, e.was) : qunsetenv(e.name);
+  });
   qputenv("PULSE_SERVER", pulse.address().toLocal8Bit());
   qputenv("SDL_AUDIODRIVER", "pulseaudio");
 
