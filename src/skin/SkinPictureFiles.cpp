@@ -57,12 +57,14 @@ bool checkImage(const QString& dir, const QString& name, QString* error) {
 }
 
 QImage copyRect(const QImage& from, const QRect& r) {
-  QImage out(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  out.fill(Qt::black);
-  const QRect inside = r.intersected(from.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) out.setPixel(x - r.left(), y - r.top(), from.pixel(x, y));
-  return out;
+  // Qt's copy fills what lies outside the picture with zero: black in a
+  // 32-bit RGB picture. An empty rectangle gives one black pixel.
+  if (r.isEmpty() || from.isNull()) {
+    QImage out(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    return out;
+  }
+  return from.convertToFormat(QImage::Format_RGB32).copy(r);
 }
 
 }  // namespace SkinPictureFiles
