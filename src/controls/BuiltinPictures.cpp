@@ -1,6 +1,7 @@
 #include "controls/BuiltinPictures.h"
 
 #include <QPainter>
+#include <iterator>
 
 namespace {
 
@@ -46,11 +47,7 @@ QImage blank(int w, int h) {
   return img;
 }
 
-}  // namespace
-
-namespace BuiltinPictures {
-
-QImage load(const QString& name) {
+QImage draw(const QString& name) {
   if (name == QLatin1String("W95_HTB")) {
     QImage img = blank(18, 17);
     drawHorizontalThumb(img, 0, false);
@@ -90,6 +87,21 @@ QImage load(const QString& name) {
     img.setPixelColor(3, 9, kFace);
     return img;
   }
+  return QImage();
+}
+
+}  // namespace
+
+namespace BuiltinPictures {
+
+QImage load(const QString& name) {
+  // Every slider starts with all four and gets them back for each picture
+  // a skin lacks: drawn once, then shared.
+  static const QString names[] = {QStringLiteral("W95_HTB"), QStringLiteral("W95_VTB"), QStringLiteral("W95_HRL"),
+                                  QStringLiteral("W95_VRL")};
+  static const QImage pictures[] = {draw(names[0]), draw(names[1]), draw(names[2]), draw(names[3])};
+  for (size_t i = 0; i < std::size(names); ++i)
+    if (name == names[i]) return pictures[i];
   return QImage();
 }
 

@@ -144,15 +144,30 @@ void TSlider::setOptions(int o) {
   update();
 }
 
-void TSlider::BuildRuler() {
+QSize TSlider::rulerSizeFor() const {
+  const bool horz = orientation_ == soHorizontal;
+  const QImage& s = slots_[horz ? ImageHRuler : ImageVRuler];
+  const int t = horz ? std::max(0, width()) : std::max(0, height());
+  const int cross = horz ? s.height() : s.width();
+  const QSize size(horz ? t : cross, horz ? cross : t);
+  // As a picture of that size would be: nothing when either side is.
+  return size.isEmpty() ? QSize() : size;
+}
+
+void TSlider::BuildRuler() const {
+  rulerStale_ = false;
   const bool horz = orientation_ == soHorizontal;
   const QImage& s = slots_[horz ? ImageHRuler : ImageVRuler];
   const int l = axisLength(s), e = edge_;
-  const int t = horz ? std::max(0, width()) : std::max(0, height());
-  const int cross = horz ? s.height() : s.width();
-  ruler_ = QImage(horz ? t : cross, horz ? cross : t, QImage::Format_RGB32);
+  const int t = horz ? rulerSize_.width() : rulerSize_.height();
+  const int cross = horz ? rulerSize_.height() : rulerSize_.width();
+  if (rulerSize_.isEmpty()) {
+    ruler_ = rulerMasked_ = QImage();
+    return;
+  }
+  ruler_ = QImage(rulerSize_, QImage::Format_RGB32);
   ruler_.fill(BuiltinPictures::kOlive);
-  if (t > 0 && !s.isNull()) {
+  if (!s.isNull()) {
     QPainter p(&ruler_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const auto copy = [&](int dest, int len, int src) {
@@ -176,18 +191,29 @@ void TSlider::BuildRuler() {
   rulerMasked_ = oliveMasked(ruler_);
 }
 
+const QImage& TSlider::RulerPicture() const {
+  ensureLayout();
+  if (rulerStale_) BuildRuler();
+  return ruler_;
+}
+
 void TSlider::ensureLayout() const {
   if (inLayout_ || creating_) return;
   const int want = orientation_ == soHorizontal ? std::max(0, width()) : std::max(0, height());
-  if (axisLength(ruler_) != want) const_cast<TSlider*>(this)->AdjustLayout();
+  const int have = orientation_ == soHorizontal ? rulerSize_.width() : rulerSize_.height();
+  if (have != want) const_cast<TSlider*>(this)->AdjustLayout();
 }
 
 void TSlider::AdjustLayout() {
   if (inLayout_) return;
   inLayout_ = true;
   const int remembered = value_;
-  BuildRuler();
-  const QSize r = ruler_.size(), t = thumb_->size();
+  // Placed now, drawn when first shown: a skin lays out every slider of
+  // every panel, most of them hidden, and sets two pictures on each.
+  rulerSize_ = rulerSizeFor();
+  rulerStale_ = true;
+  ruler_ = rulerMasked_ = QImage();
+  const QSize r = rulerSize_, t = thumb_->size();
   if (orientation_ == soHorizontal) {
     if (r.height() >= t.height()) {
       thumb_->move(0, (r.height() - t.height()) / 2);
@@ -215,7 +241,7 @@ void TSlider::AdjustLayout() {
 
 int TSlider::TrackLength() const {
   ensureLayout();
-  return orientation_ == soHorizontal ? ruler_.width() - thumb_->width() : ruler_.height() - thumb_->height();
+  return orientation_ == soHorizontal ? rulerSize_.width() - thumb_->width() : rulerSize_.height() - thumb_->height();
 }
 
 int TSlider::ValueToPixel(int v) const {
@@ -360,7 +386,10 @@ void TSlider::focusOutEvent(QFocusEvent*) {
 void TSlider::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (Color.isValid()) p.fillRect(rect(), Color);
-  if (ruler_.width() > 0) p.drawImage(rulerOrigin_, rulerMasked_);
+  if (rulerSize_.width() > 0) {
+    if (rulerStale_) BuildRuler();
+    p.drawImage(rulerOrigin_, rulerMasked_);
+  }
   if ((options_ & soShowFocus) && hasFocus()) {
     QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
     p.setPen(pen);

@@ -78,10 +78,7 @@ class TSlider : public QWidget {
   // Replaces the built-in tick painter when set.
   std::function<void(TSlider*, QPainter&)> OnDrawPoints;
 
-  const QImage& RulerPicture() const {
-    ensureLayout();
-    return ruler_;
-  }
+  const QImage& RulerPicture() const;
   QPoint RulerOrigin() const { return rulerOrigin_; }
   QRect PointsRect() const { return pointsRect_; }
   TSliderThumb* thumb() const { return thumb_; }
@@ -122,7 +119,8 @@ class TSlider : public QWidget {
   void focusOutEvent(QFocusEvent*) override;
 
  private:
-  void BuildRuler();
+  QSize rulerSizeFor() const;
+  void BuildRuler() const;
   void AdjustLayout();
   // Qt delivers the resize event of a hidden widget only when it is shown;
   // the skin places sliders while they are hidden, so the layout is brought
@@ -136,8 +134,12 @@ class TSlider : public QWidget {
 
   std::array<QImage, 4> slots_;
   uint8_t userImages_ = 0;
-  QImage ruler_;
-  QImage rulerMasked_;
+  // The ruler's size is kept with the layout; its pixels are made when
+  // first drawn after a change.
+  QSize rulerSize_;
+  mutable bool rulerStale_ = false;
+  mutable QImage ruler_;
+  mutable QImage rulerMasked_;
   QPoint rulerOrigin_;
   QRect pointsRect_;
   TSliderThumb* thumb_ = nullptr;

@@ -38,6 +38,17 @@ TEST(TSlider, RulerKeepsItsEndsAndTilesItsInside) {
 
   s.resize(10, 20);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(sourceColumn(s.RulerPicture(), x), x);
+
+  // What is drawn is the ruler as laid out last, also after a new picture
+  // of the same size (its pixels are made when drawn).
+  s.setOptions(0);
+  s.resize(53, 20);
+  const QPoint onRuler = s.RulerOrigin() + QPoint(30, 1);
+  EXPECT_EQ(s.grab().toImage().pixel(onRuler), s.RulerPicture().pixel(30, 1));
+  QImage plain = columnRuler();
+  plain.fill(qRgb(200, 3, 4));
+  s.setImage(TSlider::ImageHRuler, plain);
+  EXPECT_EQ(s.grab().toImage().pixel(onRuler), qRgb(200, 3, 4));
 }
 
 TEST(TSlider, ValuesClampAndMapToPixels) {
