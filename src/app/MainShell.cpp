@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QDesktopServices>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <stdexcept>
@@ -25,6 +26,15 @@ MainShell::MainShell(QWidget& main, Windows windows, MainMenu& menu, FileChooser
       chooser_(chooser),
       site_(site),
       ktop_(new TKTop(&main)) {
+  // The window appears first: the program's icon (drawn at several sizes)
+  // and the notification-area icon (which reaches the session bus or the
+  // tray host) follow as soon as it is up.
+  QTimer::singleShot(0, this, &MainShell::startTray);
+}
+
+void MainShell::startTray() {
+  if (trayStarted_) return;
+  trayStarted_ = true;
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(programIcon());
   try {
     tray_ = std::make_unique<TDdhAppExt>(&main_);
@@ -46,6 +56,7 @@ bool MainShell::playlistMeantVisible() const {
 }
 
 void MainShell::btnMinimizeClick() {
+  startTray();  // a minimise that comes before it must find the icon
   if (!minimised_) playlistWasOpen_ = windows_.playlist->isVisible();
   // Without a notification area a hidden player could not be found again:
   // the window manager minimises it instead.

@@ -48,6 +48,7 @@ class MainShell : public QObject {
   void FormCloseQuery();
 
  private:
+  void startTray();
   void minimiseWithoutTray();
 
   QWidget& main_;
@@ -61,4 +62,5 @@ class MainShell : public QObject {
   bool restoring_ = false;
   bool minimised_ = false;
   bool playlistWasOpen_ = false;
+  bool trayStarted_ = false;
 };

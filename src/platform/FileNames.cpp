@@ -1,12 +1,15 @@
 #include "platform/FileNames.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -34,6 +37,33 @@ int validSequence(const unsigned char* p, qsizetype n, char32_t* cp) {
   }
   if (*cp < min || *cp > 0x10FFFF || (*cp >= 0xD800 && *cp <= 0xDFFF)) return 0;
   return len;
+}
+
+// The rest of in written to out; false on a read or write error.
+bool copyRest(int in, int out) {
+  // The kernel copies without bringing the bytes here where it can.
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+    if (n == 0) return true;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    break;
+  }
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w < 0 && errno != EINTR) return false;
+      if (w > 0) done += w;
+    }
+  }
 }
 
 }  // namespace
@@ -106,6 +136,35 @@ bool exists(const QString& path) {
 bool isFile(const QString& path) {
   struct stat st {};
   return !path.isEmpty() && ::stat(encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool copyNew(const QString& from, const QString& to) {
+  // An unnamed file in the target's folder, given its name once it is
+  // whole: a reader never finds half a file, and linking refuses a name
+  // that is taken. (Qt's copy does the same with more set-up, which came
+  // to a good part of a first start.)
+  const int in = ::open(encode(from).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const qsizetype slash = to.lastIndexOf('/');
+  const QByteArray folder = slash > 0 ? encode(to.left(slash)) : QByteArray(slash == 0 ? "/" : ".");
+  const int out = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    const int why = errno;
+    ::close(in);
+    // A file system (or kernel) without unnamed files: Qt's way.
+    return (why == EOPNOTSUPP || why == EISDIR) && QFile::copy(from, to);
+  }
+  bool ok = copyRest(in, out);
+  ::close(in);
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
+  ok = ok && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encode(to).constData(), AT_SYMLINK_FOLLOW) == 0;
+  ::close(out);
+  return ok;
 }
 
 QStringList filesIn(const QString& folder) {

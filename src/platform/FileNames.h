@@ -22,6 +22,9 @@ bool isFile(const QString& path);
 // The names of the regular files in folder that are not hidden (a leading
 // "."), sorted without regard to case.
 QStringList filesIn(const QString& folder);
+// Copies the regular file from to the name to, which must not exist yet
+// (nothing is replaced); the copy appears whole or not at all.
+bool copyNew(const QString& from, const QString& to);
 // path made absolute against the current folder.
 QString absolute(const QString& path);
 

@@ -124,6 +124,53 @@ TEST(FileNames, EveryByteSequenceRoundTrips) {
   ASSERT_TRUE(PlaylistFile::write(list, {dir.path() + "/" + names[0]}, nullptr));
   EXPECT_TRUE(testmedia::readFile(list).startsWith(odd));
   EXPECT_TRUE(FileNames::exists(PlaylistFile::read(list).entries.value(0)));
+  ::unlink(odd.constData());  // Qt could not name it to remove it
+}
+
+// A copy under a new name: the same bytes and permissions; a name already
+// taken keeps its file; nothing appears when the copy cannot be made.
+TEST(FileNames, CopyNewMakesANewFileAndReplacesNothing) {
+  QTemporaryDir dir;
+  QByteArray bytes(200000, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 % 251);
+  const QString from = dir.filePath("lib.so"), odd = FileNames::decode(QFile::encodeName(dir.path()) + "/\xe9t\xe9");
+  testmedia::writeFile(from, bytes);
+  ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0740), 0);
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("system")));
+
+  struct Case {
+    QString to;
+    bool made;
+  };
+  const Case cases[] = {
+      {dir.filePath("system/lib.so"), true},
+      {odd, true},                                     // a name that is not UTF-8
+      {dir.filePath("missing/lib.so"), false},          // no such folder
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileNames::copyNew(from, c.to), c.made) << c.to.toStdString();
+    EXPECT_EQ(FileNames::exists(c.to), c.made);
+    if (!c.made) continue;
+    const int fd = ::open(FileNames::encode(c.to).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QByteArray read(bytes.size() + 1, '\0');
+    EXPECT_EQ(::read(fd, read.data(), size_t(read.size())), bytes.size());
+    EXPECT_EQ(read.left(bytes.size()), bytes);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0740u);
+    ::close(fd);
+  }
+  ::unlink(FileNames::encode(odd).constData());  // Qt could not name it to remove it
+
+  const QString taken = dir.filePath("system/taken");
+  testmedia::writeFile(taken, "the user's own");
+  EXPECT_FALSE(FileNames::copyNew(from, taken));
+  EXPECT_EQ(testmedia::readFile(taken), "the user's own");
+  EXPECT_FALSE(FileNames::copyNew(dir.filePath("none"), dir.filePath("system/none")));
+  EXPECT_FALSE(FileNames::exists(dir.filePath("system/none")));
+  EXPECT_FALSE(FileNames::copyNew(dir.filePath("system"), dir.filePath("folder-copy"))) << "only a regular file";
+  EXPECT_EQ(QDir(dir.filePath("system")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no leftover";
 }
 
 }  // namespace

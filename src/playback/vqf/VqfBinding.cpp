@@ -1,7 +1,6 @@
 #include "playback/vqf/VqfBinding.h"
 
 #include <QDir>
-#include <QFile>
 #include <cmath>
 #include <cstring>
 
@@ -74,7 +73,7 @@ bool setUp(const QString& programFolder, const QString& systemDir, const Warn& w
   // even by a newer one beside the program. Failures are not reported.
   for (const char* name : {kLibrary, kCodeBook}) {
     const QString target = systemDir + '/' + name;
-    if (!FileNames::exists(target)) QFile::copy(programFolder + '/' + name, target);
+    if (!FileNames::exists(target)) FileNames::copyNew(programFolder + '/' + name, target);
   }
   if (FileNames::exists(lib) && FileNames::exists(book)) {
     library().open(lib);
