@@ -74,7 +74,9 @@ struct VqfRelease {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The launcher ("korvo") calls this, with its own arguments, when no
+// player of the program folder runs.
+extern "C" __attribute__((visibility("default"))) int korvo_player_main(int argc, char** argv) {
   // One malloc arena for every thread: the player has a handful of them
   // (display, bus, decoders, sound output), none allocating in a hot path,
   // and an arena per thread only keeps each one's freed scraps apart.

@@ -49,7 +49,7 @@ TEST(Install, TheTreeValidatesAndRunsWhereItLies) {
   const QString prefix = dir.filePath("usr");
   const ToolRun install = run(CMAKE_COMMAND, {"--install", KORVO_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.code, 0) << install.out.toStdString();
-  for (const char* f : {"bin/korvo", "bin/korvo-player", "bin/korvo-mediainfo", "lib/korvo/vqf.dll", "lib/korvo/twinvq2.cdb",
+  for (const char* f : {"bin/korvo", "lib/korvo/korvo-player.so", "bin/korvo-mediainfo", "lib/korvo/vqf.dll", "lib/korvo/twinvq2.cdb",
                         "share/korvo/KorvoSkins/Default/skin.ini", "share/korvo/KorvoSkins/Blue/skin.ini",
                         "share/applications/korvo.desktop", "share/metainfo/org.korvo.Korvo.metainfo.xml",
                         "share/icons/hicolor/scalable/apps/korvo.svg", "share/icons/hicolor/16x16/apps/korvo.png",
@@ -104,7 +104,7 @@ TEST(Install, TheDebianPackageHoldsTheTreeAndNamesItsLibraries) {
   ASSERT_EQ(debs.size(), 1) << pack.out.toStdString();
   const QString deb = dir.filePath(debs.first());
   const QString contents = run("dpkg-deb", {"-c", deb}).out;
-  for (const char* f : {"./usr/bin/korvo", "./usr/bin/korvo-player", "./usr/lib/korvo/vqf.dll", "./usr/share/applications/korvo.desktop",
+  for (const char* f : {"./usr/bin/korvo", "./usr/lib/korvo/korvo-player.so", "./usr/lib/korvo/vqf.dll", "./usr/share/applications/korvo.desktop",
                         "./usr/share/korvo/KorvoSkins/Default/skin.ini", "./usr/share/icons/hicolor/48x48/apps/korvo.png"})
     EXPECT_TRUE(contents.contains(f)) << f;
   const QString depends = run("dpkg-deb", {"-f", deb, "Depends"}).out;

@@ -1,8 +1,8 @@
 // "korvo": the small launcher in front of the player. When a player of the
 // same program folder runs already, it sets the VQF library up and hands
 // its files over without loading Qt's GUI, the audio libraries or anything
-// else the player needs; otherwise it becomes the player (korvo-player,
-// beside it). Whatever it cannot decide quickly, the player decides: it
+// else the player needs; otherwise it becomes the player (the module
+// korvo-player.so). Whatever it cannot decide quickly, the player decides: it
 // takes the lock, hands off, warns about the VQF files as ever. So where
 // this launcher's view of the program folder differs from the player's,
 // launches only get slower, never wrong.
@@ -15,10 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,11 +143,20 @@ void writeHandOffFile(const std::string& folder, const std::string& song) {
   if (!written || ::rename(temp.c_str(), file.c_str()) != 0) ::unlink(temp.c_str());
 }
 
-[[noreturn]] void becomePlayer(const std::string& exeDir, char** argv) {
-  const std::string player = exeDir + "/korvo-player";
-  ::execv(player.c_str(), argv);
-  std::fprintf(stderr, "korvo: cannot start %s: %s\n", player.c_str(), std::strerror(errno));
-  std::_Exit(127);
+// The player is a module loaded into this process (beside the launcher in
+// a build tree, in lib/korvo when installed): starting a second program
+// would set a process up twice.
+[[noreturn]] void becomePlayer(const std::string& exeDir, int argc, char** argv) {
+  std::string module = exeDir + "/korvo-player.so";
+  if (!exists(module)) module = exeDir + "/../lib/korvo/korvo-player.so";
+  using Entry = int (*)(int, char**);
+  void* player = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const auto entry = player ? reinterpret_cast<Entry>(::dlsym(player, "korvo_player_main")) : nullptr;
+  if (!entry) {
+    std::fprintf(stderr, "korvo: cannot start the player: %s\n", ::dlerror());
+    std::_Exit(127);
+  }
+  std::exit(entry(argc, argv));
 }
 
 }  // namespace
@@ -157,9 +164,9 @@ void writeHandOffFile(const std::string& folder, const std::string& song) {
 int main(int argc, char** argv) {
   const std::string exeDir = executableFolder();
   const std::string folder = exeDir.empty() ? "" : programFolder(exeDir);
-  if (folder.empty() || !playerListens(folder)) becomePlayer(exeDir, argv);
+  if (folder.empty() || !playerListens(folder)) becomePlayer(exeDir, argc, argv);
   if (argc < 2) return 0;  // the running player is all there is to it
-  if (!setUpVqf()) becomePlayer(exeDir, argv);
+  if (!setUpVqf()) becomePlayer(exeDir, argc, argv);
   // Each file its own hand-off, in order, as the player hands them.
   int rc = 0;
   for (int i = 1; i < argc; ++i) {
