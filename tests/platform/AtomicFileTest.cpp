@@ -144,8 +144,8 @@ TEST(FileNames, CopyNewMakesANewFileAndReplacesNothing) {
   };
   const Case cases[] = {
       {dir.filePath("system/lib.so"), true},
-      {odd, true},                                     // a name that is not UTF-8
-      {dir.filePath("missing/lib.so"), false},          // no such folder
+      {odd, true},                               // a name that is not UTF-8
+      {dir.filePath("missing/lib.so"), false},   // no such folder
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileNames::copyNew(from, c.to), c.made) << c.to.toStdString();
@@ -158,7 +158,9 @@ TEST(FileNames, CopyNewMakesANewFileAndReplacesNothing) {
     EXPECT_EQ(read.left(bytes.size()), bytes);
     struct stat st {};
     ASSERT_EQ(::fstat(fd, &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0740u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, 0740u & ~mask) << "the source's permissions, as a new file gets them";
     ::close(fd);
   }
   ::unlink(FileNames::encode(odd).constData());  // Qt could not name it to remove it
