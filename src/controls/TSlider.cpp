@@ -156,15 +156,15 @@ QSize TSlider::rulerSizeFor() const {
 
 void TSlider::BuildRuler() const {
   rulerStale_ = false;
+  if (rulerSize_.isEmpty()) {
+    ruler_ = rulerMasked_ = QImage();
+    return;
+  }
   const bool horz = orientation_ == soHorizontal;
   const QImage& s = slots_[horz ? ImageHRuler : ImageVRuler];
   const int l = axisLength(s), e = edge_;
   const int t = horz ? rulerSize_.width() : rulerSize_.height();
   const int cross = horz ? rulerSize_.height() : rulerSize_.width();
-  if (rulerSize_.isEmpty()) {
-    ruler_ = rulerMasked_ = QImage();
-    return;
-  }
   ruler_ = QImage(rulerSize_, QImage::Format_RGB32);
   ruler_.fill(BuiltinPictures::kOlive);
   if (!s.isNull()) {
