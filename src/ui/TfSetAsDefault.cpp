@@ -42,6 +42,17 @@ TfSetAsDefault::TfSetAsDefault(ClassesRoot root, QString program, QWidget* paren
   auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btnCancel->setObjectName("btnCancel");
   btnCancel->setGeometry(288, 90, 66, 25);
+  // The layout was made for a narrower font than most desktops use: where
+  // the caption needs more room, the buttons, the group and the dialog move
+  // over by what is missing, so nothing is cut and nothing overlaps.
+  const int missing = cbStartup->x() + cbStartup->sizeHint().width() + 2 - btnDefault->x();
+  if (missing > 0) {
+    cbStartup->resize(cbStartup->sizeHint().width(), cbStartup->height());
+    btnDefault->move(btnDefault->x() + missing, btnDefault->y());
+    btnCancel->move(btnCancel->x() + missing, btnCancel->y());
+    group->resize(group->width() + missing, group->height());
+    setFixedSize(width() + missing, height());
+  }
   connect(btnDefault, &QPushButton::clicked, this, &TfSetAsDefault::btnDefaultClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,9 +1,11 @@
 // The player as the desktop's default for its files, in XDG folders of the
 // test's own: registering, the start-up check's rules, and what xdg-mime
 // (the desktop's own tool) then answers.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,6 +98,28 @@ TEST(SetAsDefault, OnlyTheTickedExtensionsAreWritten) {
   for (const QString& e : TfSetAsDefault::extensions()) EXPECT_EQ(x.root.extensionMatches(e), e == ".wav") << e.toStdString();
   const IniFile list(x.root.mimeAppsPath());
   EXPECT_EQ(list.readString("Default Applications", ClassesRoot::mimeTypeOf(".wav"), ""), "korvo.desktop");
+}
+
+// Whatever the desktop's font, the check box's caption is whole and the
+// buttons stay clear of it and inside the dialog.
+TEST(SetAsDefault, TheCaptionFitsTheFont) {
+  Xdg x;
+  const QFont before = QApplication::font();
+  for (int points : {0, 12, 16}) {
+    QFont f = before;
+    if (points) f.setPointSize(points);
+    QApplication::setFont(f);
+    TfSetAsDefault d(x.root, x.program);
+    const QPushButton* set = d.findChild<QPushButton*>("btnDefault");
+    const QPushButton* cancel = d.findChild<QPushButton*>("btnCancel");
+    ASSERT_TRUE(set && cancel);
+    EXPECT_GE(d.cbStartup->width(), d.cbStartup->sizeHint().width()) << points;
+    EXPECT_LT(d.cbStartup->geometry().right(), set->x()) << points;
+    EXPECT_LT(set->geometry().right(), cancel->x()) << points;
+    EXPECT_LE(cancel->geometry().right(), d.width()) << points;
+    EXPECT_LE(d.findChild<QWidget*>("GroupBox1")->geometry().right(), d.width()) << points;
+  }
+  QApplication::setFont(before);
 }
 
 TEST(SetAsDefault, TheExecLineQuotesThePath) {
