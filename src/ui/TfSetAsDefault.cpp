@@ -22,11 +22,11 @@ TfSetAsDefault::TfSetAsDefault(ClassesRoot root, QString program, QWidget* paren
   setPalette(pal);
   setAutoFillBackground(true);
 
-  auto* group = new QGroupBox(QStringLiteral("Choose Extensions to make Korvo Default Player"), this);
-  group->setObjectName("GroupBox1");
-  group->setGeometry(8, 4, 346, 76);
+  group_ = new QGroupBox(QStringLiteral("Choose Extensions to make Korvo Default Player"), this);
+  group_->setObjectName("GroupBox1");
+  group_->setGeometry(8, 4, 346, 76);
   for (int i = 0; i < extensions().size(); ++i) {
-    auto* b = new QCheckBox(extensions()[i], group);
+    auto* b = new QCheckBox(extensions()[i], group_);
     b->setObjectName("cb" + extensions()[i].mid(1));
     b->setChecked(true);
     b->setGeometry(16 + (i / 3) * 112, 20 + (i % 3) * 17, 100, 17);
@@ -35,26 +35,36 @@ TfSetAsDefault::TfSetAsDefault(ClassesRoot root, QString program, QWidget* paren
   cbStartup = new QCheckBox(QStringLiteral("Do Not Check on Startup"), this);
   cbStartup->setObjectName("cbStartup");
   cbStartup->setGeometry(10, 94, 164, 17);
-  auto* btnDefault = new QPushButton(QStringLiteral("Set As Default"), this);
-  btnDefault->setObjectName("btnDefault");
-  btnDefault->setGeometry(176, 90, 106, 25);
-  btnDefault->setDefault(true);
-  auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName("btnCancel");
-  btnCancel->setGeometry(288, 90, 66, 25);
+  btnDefault_ = new QPushButton(QStringLiteral("Set As Default"), this);
+  btnDefault_->setObjectName("btnDefault");
+  btnDefault_->setGeometry(176, 90, 106, 25);
+  btnDefault_->setDefault(true);
+  btnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel_->setObjectName("btnCancel");
+  btnCancel_->setGeometry(288, 90, 66, 25);
+  connect(btnDefault_, &QPushButton::clicked, this, &TfSetAsDefault::btnDefaultClick);
+  connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfSetAsDefault::showEvent(QShowEvent* e) {
   // The layout was made for a narrower font than most desktops use: where
   // the caption needs more room, the buttons, the group and the dialog move
-  // over by what is missing, so nothing is cut and nothing overlaps.
-  const int missing = cbStartup->x() + cbStartup->sizeHint().width() + 2 - btnDefault->x();
-  if (missing > 0) {
-    cbStartup->resize(cbStartup->sizeHint().width(), cbStartup->height());
-    btnDefault->move(btnDefault->x() + missing, btnDefault->y());
-    btnCancel->move(btnCancel->x() + missing, btnCancel->y());
-    group->resize(group->width() + missing, group->height());
-    setFixedSize(width() + missing, height());
+  // over by what is missing, so nothing is cut and nothing overlaps. Done
+  // when first shown: the dialog is made at every start, and measuring its
+  // caption (polishing the box, laying out text) is work most runs never
+  // need.
+  if (!fitted_) {
+    fitted_ = true;
+    const int missing = cbStartup->x() + cbStartup->sizeHint().width() + 2 - btnDefault_->x();
+    if (missing > 0) {
+      cbStartup->resize(cbStartup->sizeHint().width(), cbStartup->height());
+      btnDefault_->move(btnDefault_->x() + missing, btnDefault_->y());
+      btnCancel_->move(btnCancel_->x() + missing, btnCancel_->y());
+      group_->resize(group_->width() + missing, group_->height());
+      setFixedSize(width() + missing, height());
+    }
   }
-  connect(btnDefault, &QPushButton::clicked, this, &TfSetAsDefault::btnDefaultClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  QDialog::showEvent(e);
 }
 
 QCheckBox* TfSetAsDefault::box(const QString& extension) const {

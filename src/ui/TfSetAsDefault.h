@@ -6,6 +6,8 @@
 #include "platform/ClassesRoot.h"
 
 class QCheckBox;
+class QGroupBox;
+class QPushButton;
 
 // "Set Korvo as Default Player": nine extensions with check boxes, written
 // as this program's on "Set As Default" (ClassesRoot). Created at start-up
@@ -28,8 +30,15 @@ class TfSetAsDefault : public QDialog {
   // extensions that are not are unticked.
   bool check();
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   ClassesRoot root_;
   QString program_;
   QList<QCheckBox*> boxes_;
+  QGroupBox* group_ = nullptr;
+  QPushButton* btnDefault_ = nullptr;
+  QPushButton* btnCancel_ = nullptr;
+  bool fitted_ = false;
 };

@@ -110,6 +110,7 @@ TEST(SetAsDefault, TheCaptionFitsTheFont) {
     if (points) f.setPointSize(points);
     QApplication::setFont(f);
     TfSetAsDefault d(x.root, x.program);
+    d.show();
     const QPushButton* set = d.findChild<QPushButton*>("btnDefault");
     const QPushButton* cancel = d.findChild<QPushButton*>("btnCancel");
     ASSERT_TRUE(set && cancel);
