@@ -222,6 +222,22 @@ TEST(Stream, ADroppedConnectionIsMadeAgainAndPlaysOn) {
   EXPECT_LT(longestGap(out, out.size() - 44100, out.size()), 882u);
 }
 
+// A connection that played well and broke is called again at once, while
+// the listener still hears the cushion; one that broke early waits its turn.
+TEST(Stream, AGoodConnectionThatBreaksIsCalledAgainAtOnce) {
+  IcyServer::Options o = station();
+  if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";
+  HttpStream::Options wait;
+  wait.firstBackoffMs = 4000;
+  for (const double playedFor : {1.5, 0.3}) {
+    o.dropAfterSeconds = playedFor;
+    IcyServer server(o);
+    HttpStream http(server.url(), wait);
+    const bool again = testmedia::waitFor([&] { return server.connections() >= 2; }, 3000);
+    EXPECT_EQ(again, playedFor > 1.0) << playedFor;
+  }
+}
+
 // Playlists that name the stream, and redirects to it, all lead there.
 TEST(Stream, StationLinksThatArePlaylistsOrRedirects) {
   IcyServer::Options o = station();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 constexpr size_t kMaxPlaylistBytes = 64 * 1024;
 constexpr int kMaxLinks = 5;  // redirects within a request, and playlists followed
+// A connection that played at least this long before it broke was a good
+// one: it is called again at once.
+constexpr auto kPlayedWell = std::chrono::seconds(1);
 
 using Clock = std::chrono::steady_clock;
 
@@ -180,6 +184,7 @@ void HttpStream::run() {
   QString lastWhy;
   for (;;) {
     gotBody_ = false;
+    const auto began = std::chrono::steady_clock::now();
     const Outcome o = transfer(url);
     if (o == Outcome::Aborted || abort_) return;
     streamed = streamed || gotBody_;
@@ -224,7 +229,11 @@ void HttpStream::run() {
       std::lock_guard<std::mutex> lock(m_);
       state_ = State::Reconnecting;
     }
-    if (!sleepUnlessAborted(options_.firstBackoffMs << std::min(tries, 10))) return;
+    // The listener still hears the cushion: a station that played well is
+    // called again at once, while that lasts, so the sound goes on; a
+    // station that keeps failing is left a longer wait at each try.
+    const bool playedWell = gotBody_ && std::chrono::steady_clock::now() - began >= kPlayedWell;
+    if (!playedWell && !sleepUnlessAborted(options_.firstBackoffMs << std::min(tries, 10))) return;
     ++tries;
   }
 }

@@ -16,8 +16,9 @@
 // on a thread of its own into a bounded buffer the MPEG decoder takes from
 // without waiting. ICY metadata is taken out of the audio; its titles are
 // handed over with the audio they belong to. A connection that stalls or
-// drops is made again (a few times, waiting longer each time) without the
-// decoder noticing more than a gap. Station links that are playlists
+// drops is made again (at once after one that played well, else a few
+// times, waiting longer each time) without the decoder noticing more than
+// a gap. Station links that are playlists
 // (.pls, .m3u, or served as one) are read and their first stream played.
 //
 // Note on threads: construct, take and destroy on the decoder thread; the
@@ -29,7 +30,7 @@ class HttpStream {
     int connectTimeoutMs = 5000;
     int stallTimeoutMs = 8000;  // no byte for this long: the connection is dead
     int reconnects = 5;         // tries after a drop, before giving up
-    int firstBackoffMs = 250;   // doubled for each try
+    int firstBackoffMs = 250;   // doubled for each try; none after a good connection broke
     size_t bufferBytes = 256 * 1024;  // 16 s at 128 kbit/s: what a bursting server may get ahead
   };
   enum class State { Connecting, Streaming, Reconnecting, Ended, Failed };
