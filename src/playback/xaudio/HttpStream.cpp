@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -184,7 +183,7 @@ void HttpStream::run() {
   QString lastWhy;
   for (;;) {
     gotBody_ = false;
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = Clock::now();
     const Outcome o = transfer(url);
     if (o == Outcome::Aborted || abort_) return;
     streamed = streamed || gotBody_;
@@ -232,7 +231,7 @@ void HttpStream::run() {
     // The listener still hears the cushion: a station that played well is
     // called again at once, while that lasts, so the sound goes on; a
     // station that keeps failing is left a longer wait at each try.
-    const bool playedWell = gotBody_ && std::chrono::steady_clock::now() - began >= kPlayedWell;
+    const bool playedWell = gotBody_ && Clock::now() - began >= kPlayedWell;
     if (!playedWell && !sleepUnlessAborted(options_.firstBackoffMs << std::min(tries, 10))) return;
     ++tries;
   }

@@ -18,8 +18,8 @@
 // handed over with the audio they belong to. A connection that stalls or
 // drops is made again (at once after one that played well, else a few
 // times, waiting longer each time) without the decoder noticing more than
-// a gap. Station links that are playlists
-// (.pls, .m3u, or served as one) are read and their first stream played.
+// a gap. Station links that are playlists (.pls, .m3u, or served as one)
+// are read and their first stream played.
 //
 // Note on threads: construct, take and destroy on the decoder thread; the
 // network thread is the object's own. Nothing here blocks the caller but
