@@ -48,6 +48,7 @@
 #include "sound/TAudioMixer.h"
 #include "sound/TVumeter.h"
 #include "controls/AnalyzerBox.h"
+#include "controls/StraightPaint.h"
 #include "sound/VolumeControls.h"
 #include "ui/DialogColours.h"
 #include "ui/FadeSpeedEdit.h"
@@ -295,12 +296,12 @@ void TFormMain::TimerAnalyzerTimer() {
   // A corner window that was moved away goes back to its corner.
   if (switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
   // Each box is painted here and now: an update() would post an event and
-  // wake the loop a second time at every tick.
-  if (trackName_->scroll()) c_.TrackName->repaint();
-  if (controller_->IsPlaying() && Vumeter1->ReadPeaks() && c_.FFT->style() != AnalyzerBox::Style::None) {
-    c_.FFT->setLevel(AnalyzerBox::level(Vumeter1->LeftPeak, Vumeter1->RightPeak, c_.FFT->height()));
-    c_.FFT->repaint();
-  }
+  // wake the loop a second time at every tick. Both go to the display in
+  // one piece.
+  StraightPaint screen;
+  if (trackName_->scroll()) c_.TrackName->paintNow(screen);
+  if (controller_->IsPlaying() && Vumeter1->ReadPeaks() && c_.FFT->style() != AnalyzerBox::Style::None)
+    c_.FFT->frame(AnalyzerBox::level(Vumeter1->LeftPeak, Vumeter1->RightPeak, c_.FFT->height()), screen);
 }
 
 void TFormMain::FFTMouseUp() {

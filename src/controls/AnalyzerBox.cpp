@@ -1,5 +1,7 @@
 #include "controls/AnalyzerBox.h"
 
+#include "controls/StraightPaint.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -13,6 +15,7 @@ void AnalyzerBox::setBackground(const QImage& face) {
   face_ = face.isNull() ? QImage() : face.convertToFormat(QImage::Format_RGB32);
   // With its own background nothing behind the box is painted again.
   setAttribute(Qt::WA_OpaquePaintEvent, !face_.isNull());
+  frameReady_ = false;
   update();
 }
 
@@ -50,12 +53,18 @@ int AnalyzerBox::level(int leftPeak, int rightPeak, int height) {
 void AnalyzerBox::setStyle(Style s) {
   style_ = s;
   level_ = -1;
+  frameReady_ = false;
   update();
 }
 
-void AnalyzerBox::frame(int level) {
+void AnalyzerBox::frame(int level, StraightPaint& screen) {
   level_ = level;
-  update();
+  frameReady_ = false;
+  if (face_.isNull() || style_ == Style::None) return repaint();
+  makeFrame();
+  // Straight onto the window only where the frame covers the whole box, as
+  // the window's own repaint of an opaque box assumes.
+  if (face_.size() != size() || !screen.paint(this, [this](QPainter& p) { p.drawImage(0, 0, frame_); })) repaint();
 }
 
 int AnalyzerBox::random(int k) { return k <= 0 ? 0 : int(rng_() % unsigned(k)); }
@@ -105,6 +114,11 @@ void AnalyzerBox::paintEvent(QPaintEvent*) {
     if (!face_.isNull()) p.drawImage(0, 0, face_);
     return;
   }
+  if (!frameReady_ || frameBox_ != size()) makeFrame();
+  p.drawImage(0, 0, frame_);
+}
+
+void AnalyzerBox::makeFrame() {
   if (face_.isNull()) {
     // No piece of the face yet: the lines go over whatever shows through.
     if (frame_.size() != size() || frame_.format() != QImage::Format_ARGB32_Premultiplied)
@@ -118,7 +132,8 @@ void AnalyzerBox::paintEvent(QPaintEvent*) {
     std::memcpy(frame_.bits(), face_.constBits(), size_t(face_.sizeInBytes()));
   }
   paintFrame(frame_, level_);
-  p.drawImage(0, 0, frame_);
+  frameReady_ = true;
+  frameBox_ = size();
 }
 
 void AnalyzerBox::mouseReleaseEvent(QMouseEvent*) { emit released(); }

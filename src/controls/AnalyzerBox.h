@@ -5,12 +5,15 @@
 #include <QWidget>
 #include <random>
 
+class StraightPaint;
+
 // The analyser box (FFT): ten bars of random lines, one a pixel column,
 // whose length follows the sound's peak level; drawn in one of four
 // styles. Each frame repaints the box alone, and what was drawn before is
 // erased by the window's face behind it. A frame is put together in a
 // picture of the box's size and painted in one piece: it is drawn 18 times
-// a second for as long as anything plays. UI thread only.
+// a second for as long as anything plays, straight into the window where it
+// can be. UI thread only.
 class AnalyzerBox : public QWidget {
   Q_OBJECT
  public:
@@ -33,10 +36,9 @@ class AnalyzerBox : public QWidget {
   // The piece of the window's face under the box: each frame starts from
   // it, so a frame repaints the box and nothing behind it.
   void setBackground(const QImage& face);
-  // Draws a frame at this level (repaints the box).
-  void frame(int level);
-  // The next frame's level, painted when the caller repaints the box.
-  void setLevel(int level) { level_ = level; }
+  // Draws a new frame at this level and puts it on screen, through
+  // screen where it can.
+  void frame(int level, StraightPaint& screen);
   // One frame's lines drawn onto img (32-bit pixels, normally the box's
   // size; what falls outside it is cut off).
   void paintFrame(QImage& img, int level);
@@ -51,11 +53,17 @@ class AnalyzerBox : public QWidget {
 
  private:
   int random(int k);  // 0 … k − 1; 0 when k is 0
+  // Puts the current level's lines on a copy of the face (or on nothing).
+  void makeFrame();
 
   Style style_ = Style::Middle;
   QColor colour_ = Qt::green;
   QImage face_;   // 32-bit; null until a skin gives the box its piece
   QImage frame_;  // the face with the current frame's lines on it
   int level_ = -1;  // -1: nothing to draw (the face shows through)
+  // frame_ shows level_ as it stands: a repaint shows the frame again
+  // rather than drawing new lines.
+  bool frameReady_ = false;
+  QSize frameBox_;  // the box's size when frame_ was drawn
   std::minstd_rand rng_{1};
 };

@@ -1,5 +1,7 @@
 #include "controls/TRDText.h"
 
+#include "controls/StraightPaint.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -87,6 +89,16 @@ void TRDText::paintLines(QPainter& p, int offsetX, int offsetY, int boxHeight) c
 
 void TRDText::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paintBox(p);
+}
+
+void TRDText::paintNow(StraightPaint& screen) {
+  // Straight onto the window only where the face covers the whole box
+  // opaquely, as the window's own repaint of an opaque box assumes.
+  if (face_.size() != size() || face_.hasAlphaChannel() || !screen.paint(this, [this](QPainter& p) { paintBox(p); })) repaint();
+}
+
+void TRDText::paintBox(QPainter& p) const {
   if (!face_.isNull()) p.drawImage(0, 0, face_);
   if (font_.Angle != 0 || text_.size() != 1) return paintLines(p, offsetX_, offsetY_, height());
   // One line that scrolls: drawn once into a picture and moved from then

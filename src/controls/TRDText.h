@@ -6,6 +6,7 @@
 #include <QImage>
 
 class QPainter;
+class StraightPaint;
 #include <QWidget>
 
 // An extra copy of the text drawn at an offset in a colour (a shadow or a
@@ -48,6 +49,8 @@ class TRDText : public QWidget {
   // update that wakes the event loop again). False when it stood there
   // already.
   bool moveTextTo(int x);
+  // Puts the box as it stands on screen, through screen where it can.
+  void paintNow(StraightPaint& screen);
   int OffsetY() const { return offsetY_; }
   void setOffsetY(int y);
   const TRDFont& RDFont() const { return font_; }
@@ -74,4 +77,5 @@ class TRDText : public QWidget {
   QImage face_;
   mutable QImage lineCache_;  // the one line, drawn at offset (pad, pad)
   void paintLines(QPainter& p, int offsetX, int offsetY, int boxHeight) const;
+  void paintBox(QPainter& p) const;
 };
