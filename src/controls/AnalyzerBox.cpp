@@ -62,9 +62,10 @@ void AnalyzerBox::frame(int level, StraightPaint& screen) {
   frameReady_ = false;
   if (face_.isNull() || style_ == Style::None) return repaint();
   makeFrame();
-  // Straight onto the window only where the frame covers the whole box, as
-  // the window's own repaint of an opaque box assumes.
-  if (face_.size() != size() || !screen.paint(this, [this](QPainter& p) { p.drawImage(0, 0, frame_); })) repaint();
+  // Straight onto the window only where the frame covers the whole box (the
+  // face is the box's size), as the window's own repaint of an opaque box
+  // assumes.
+  if (!screen.paint(this, frame_)) repaint();
 }
 
 int AnalyzerBox::random(int k) { return k <= 0 ? 0 : int(rng_() % unsigned(k)); }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 
 namespace {
 
@@ -20,11 +21,22 @@ bool uncovered(const QWidget* box, const QWidget* top) {
     const QObjectList& siblings = parent->children();
     // Later children are stacked above earlier ones.
     for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
-      const auto* s = qobject_cast<const QWidget*>(siblings[i]);
-      if (s && !s->isWindow() && s->isVisible() && s->geometry().intersects(r)) return false;
+      if (!siblings[i]->isWidgetType()) continue;
+      const auto* s = static_cast<const QWidget*>(siblings[i]);
+      if (!s->isWindow() && s->isVisible() && s->geometry().intersects(r)) return false;
     }
   }
   return true;
+}
+
+// Whether a picture's pixels may be copied into the store's as they are:
+// opaque 32-bit pixels read the same in all three formats.
+bool sameBytes(const QImage& picture, const QImage& store) {
+  const auto opaque32 = [](QImage::Format f) {
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+  };
+  return picture.format() == QImage::Format_RGB32 && opaque32(store.format()) &&
+         store.devicePixelRatio() == 1.0;
 }
 
 }  // namespace
@@ -37,6 +49,31 @@ void StraightPaint::send() {
 }
 
 bool StraightPaint::paint(QWidget* box, const std::function<void(QPainter&)>& draw) {
+  return put(box, [&](QPaintDevice* device, const QRect& at) {
+    QPainter p(device);
+    p.setClipRect(at);
+    p.translate(at.topLeft());
+    draw(p);
+  });
+}
+
+bool StraightPaint::paint(QWidget* box, const QImage& picture) {
+  if (picture.size() != box->size()) return false;
+  return put(box, [&](QPaintDevice* device, const QRect& at) {
+    if (device->devType() == QInternal::Image) {
+      QImage& store = *static_cast<QImage*>(device);
+      if (sameBytes(picture, store) && store.rect().contains(at)) {
+        const size_t row = size_t(at.width()) * 4;
+        for (int y = 0; y < at.height(); ++y)
+          std::memcpy(store.scanLine(at.y() + y) + at.x() * 4, picture.constScanLine(y), row);
+        return;
+      }
+    }
+    QPainter(device).drawImage(at.topLeft(), picture);
+  });
+}
+
+bool StraightPaint::put(QWidget* box, const std::function<void(QPaintDevice*, const QRect&)>& draw) {
   if (!box->isVisible() || box->testAttribute(Qt::WA_PaintOnScreen)) return false;
   QWidget* top = box->window();
   QWindow* window = top->windowHandle();
@@ -52,16 +89,11 @@ bool StraightPaint::paint(QWidget* box, const std::function<void(QPainter&)>& dr
     store_ = store;
     window_ = window;
   }
-  const QRegion where(box->rect().translated(box->mapTo(top, QPoint())));
-  store->beginPaint(where);
+  const QRect at(box->mapTo(top, QPoint()), box->size());
+  store->beginPaint(at);
   QPaintDevice* device = store->paintDevice();
-  if (device) {
-    QPainter p(device);
-    p.setClipRegion(where);
-    p.translate(where.boundingRect().topLeft());
-    draw(p);
-  }
+  if (device) draw(device, at);
   store->endPaint();
-  if (device) painted_ += where;
+  if (device) painted_ += at;
   return device != nullptr;
 }

@@ -4,6 +4,8 @@
 #include <functional>
 
 class QBackingStore;
+class QImage;
+class QPaintDevice;
 class QPainter;
 class QWidget;
 class QWindow;
@@ -30,8 +32,12 @@ class StraightPaint {
   // native child window, on a scaled or unexposed window): the caller
   // repaints the widget instead.
   bool paint(QWidget* box, const std::function<void(QPainter&)>& draw);
+  // The same for a box whose whole picture is ready, opaque and of the
+  // box's size: copied in as it stands where the pixels allow.
+  bool paint(QWidget* box, const QImage& picture);
 
  private:
+  bool put(QWidget* box, const std::function<void(QPaintDevice*, const QRect&)>& draw);
   void send();
 
   QBackingStore* store_ = nullptr;
