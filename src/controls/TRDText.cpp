@@ -95,7 +95,8 @@ void TRDText::paintEvent(QPaintEvent*) {
 void TRDText::paintNow(StraightPaint& screen) {
   // Straight onto the window only where the face covers the whole box
   // opaquely, as the window's own repaint of an opaque box assumes.
-  if (face_.size() != size() || face_.hasAlphaChannel() || !screen.paint(this, [this](QPainter& p) { paintBox(p); })) repaint();
+  const bool opaque = face_.size() == size() && !face_.hasAlphaChannel();
+  if (!opaque || !screen.paint(this, [this](QPainter& p) { paintBox(p); })) repaint();
 }
 
 void TRDText::paintBox(QPainter& p) const {
