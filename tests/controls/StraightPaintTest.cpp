@@ -38,7 +38,7 @@ TEST(StraightPaint, PaintsAnUncoveredBoxOfAShownWindowAndNothingElse) {
     bool showWindow, hideBox, cover;
   } cases[] = {
       {"an uncovered box", true, false, false},
-      {"a box a sibling covers in part", true, false, true},
+      {"a box a clear sibling covers in part", true, false, true},
       {"a hidden box", true, true, false},
       {"a window never shown", false, false, false},
   };
@@ -48,9 +48,8 @@ TEST(StraightPaint, PaintsAnUncoveredBoxOfAShownWindowAndNothingElse) {
     QWidget box(&top);
     box.setAttribute(Qt::WA_OpaquePaintEvent);
     box.setGeometry(10, 5, 20, 10);
-    QWidget cover(&top);
-    fillWith(cover, QSize(6, 6), grey);
-    cover.move(26, 2);
+    QWidget cover(&top);  // draws nothing, like a button at rest
+    cover.setGeometry(26, 2, 6, 6);
     cover.setVisible(c.cover);
     box.setVisible(!c.hideBox);
     if (c.showWindow) {
