@@ -44,7 +44,8 @@ bool sameBytes(const QImage& picture, const QImage& store) {
 StraightPaint::~StraightPaint() { send(); }
 
 void StraightPaint::send() {
-  if (store_ && !painted_.isEmpty()) store_->flush(painted_, window_);
+  // The store's own window: put() takes a store only for the window it serves.
+  if (store_ && !painted_.isEmpty()) store_->flush(painted_);
   painted_ = QRegion();
 }
 
@@ -87,7 +88,6 @@ bool StraightPaint::put(QWidget* box, const std::function<void(QPaintDevice*, co
   if (store != store_) {
     send();
     store_ = store;
-    window_ = window;
   }
   const QRect at(box->mapTo(top, QPoint()), box->size());
   store->beginPaint(at);

@@ -8,7 +8,6 @@ class QImage;
 class QPaintDevice;
 class QPainter;
 class QWidget;
-class QWindow;
 
 // Puts new pictures of boxes that change many times a second (the
 // analyser, the scrolling name) on screen by painting them straight into
@@ -41,6 +40,5 @@ class StraightPaint {
   void send();
 
   QBackingStore* store_ = nullptr;
-  QWindow* window_ = nullptr;
   QRegion painted_;
 };
