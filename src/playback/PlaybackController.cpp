@@ -51,7 +51,10 @@ void PlaybackController::PlayPath(const QString& path) {
   const EngineDescription* d = EngineRegistry::EngineTable(path);
   if (PlaybackEngine* e = d ? engine(d->kind) : nullptr) {
     if (d->stopsAgainBeforeStart) btnStopClick();
-    kind_ = d->kind;
+    if (kind_ != d->kind) {
+      kind_ = d->kind;
+      emit engineKindChanged(kind_);
+    }
     if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
     const bool started = e->start(path);
     if (!started && d->errorsInBox) {

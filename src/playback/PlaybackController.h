@@ -68,6 +68,8 @@ class PlaybackController : public QObject {
   void playlistFileChosen(const QString& path);
   // IsPlaying changed.
   void playingChanged(bool playing);
+  // PlayPath chose another engine (engineKind()).
+  void engineKindChanged(EngineKind kind);
 
  private:
   void goTo(int index);

@@ -7,8 +7,20 @@
 SongPosition::SongPosition(PlayerView& view, PlaybackController& controller, QObject* parent)
     : QObject(parent), view_(view), controller_(controller) {
   resetTexts();
+  TimerSongPos.setInterval(500);
   connect(&TimerSongPos, &QTimer::timeout, this, &SongPosition::TimerSongPosTimer);
-  TimerSongPos.start(500);
+  // An engine that reports its own position (MPEG) has nothing for the
+  // tick to do, and an idle tick would still wake the player twice a
+  // second all through its play.
+  connect(&controller_, &PlaybackController::engineKindChanged, this, &SongPosition::followEngine);
+  followEngine(controller_.engineKind());
+}
+
+void SongPosition::followEngine(EngineKind kind) {
+  if (EngineRegistry::describe(kind).positionByTimer)
+    TimerSongPos.start();
+  else
+    TimerSongPos.stop();
 }
 
 TimeMode SongPosition::timeModeFromText(const QString& text) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class PlaybackController;
+enum class EngineKind;
 class PlayerView;
 
 // What the time display shows; stored as "Elapsed" or "Remaining".
@@ -12,8 +13,8 @@ enum class TimeMode { Elapsed, Remaining };
 
 // Where playback stands: the time display (elapsed or remaining), the MPEG
 // duration and the seek bars' release, and the half-second position timer
-// of the engines whose position is read (it runs for the whole life of its
-// window). UI thread only.
+// of the engines whose position is read (it runs while such an engine is
+// the chosen one, playing or not). UI thread only.
 class SongPosition : public QObject {
   Q_OBJECT
  public:
@@ -44,11 +45,14 @@ class SongPosition : public QObject {
   // TimerSongPos, every half second: the position of an engine that is
   // read rather than reported, and the end of its track.
   void TimerSongPosTimer();
+  bool positionTimerRunning() const { return TimerSongPos.isActive(); }
 
   static constexpr const char* kDurationTextLabel = "00:00:00";
   static QString hms(unsigned total);
 
  private:
+  void followEngine(EngineKind kind);
+
   PlayerView& view_;
   PlaybackController& controller_;
   QTimer TimerSongPos;

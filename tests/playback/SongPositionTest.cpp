@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/SongPosition.h"
+#include "support/CoreApp.h"
 #include "support/Rig.h"
 
 namespace {
@@ -77,6 +78,32 @@ TEST(SongPosition, SeekBarRelease) {
   r.position.BarSeekHorzStopTracking();
   EXPECT_EQ(r.view.seekPos, 0);
   EXPECT_TRUE(vqf->log.filter("seek").isEmpty());
+}
+
+// The half-second tick runs only while the chosen engine is one whose
+// position is read: an MPEG item reports its own, and an idle tick would
+// wake the player for nothing all through it.
+TEST(SongPosition, PositionTimerFollowsTheChosenEngine) {
+  coreApp();
+  PositionRig r;
+  r.controller.setEngine(std::make_unique<FakeEngine>(EngineKind::Vqf));
+  EXPECT_FALSE(r.position.positionTimerRunning());  // nothing chosen yet
+  struct Step {
+    const char* item;
+    bool running;
+  } steps[] = {
+      {"a.mp3", false},
+      {"b.vqf", true},
+      {"c.xyz", true},  // no engine for it: the VQF engine stays chosen
+      {"d.mp3", false},
+  };
+  for (const Step& s : steps) {
+    r.controller.PlayPath(r.file(s.item));
+    EXPECT_EQ(r.position.positionTimerRunning(), s.running) << s.item;
+  }
+  r.controller.PlayPath(r.file("e.vqf"));
+  r.controller.btnStopClick();
+  EXPECT_TRUE(r.position.positionTimerRunning());  // stopped, still read
 }
 
 }  // namespace
