@@ -48,12 +48,13 @@ void XaudioDecoder::notify(Kind k, int a, int b, int c, int d, const QString& te
 
 std::chrono::milliseconds XaudioDecoder::idleWait() const {
   if (starved_ || gated_) return kStarvedWait;
-  // Sleep until the ring is about half empty at the real-time rate, but
-  // wake often enough for the position reports.
+  // Sleep until the ring is about half empty at the real-time rate (a
+  // file's ring: some 190 ms), but no longer than the position reports'
+  // pace. Each wake costs more than the decoding it does, so none early.
   const size_t buffered = source_->ring().availableFrames();
   const size_t half = source_->ring().capacityFrames() / 2;
   const long ms = buffered > half ? long((buffered - half) * 1000 / Mixer::kRate) : 0;
-  return std::chrono::milliseconds(std::clamp<long>(ms, 2, 150));
+  return std::chrono::milliseconds(std::clamp<long>(ms, 2, kPositionEvery.count()));
 }
 
 void XaudioDecoder::run() {
