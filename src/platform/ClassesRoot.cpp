@@ -132,7 +132,12 @@ bool ClassesRoot::classMatches(const QString& program) const {
 }
 
 bool ClassesRoot::extensionMatches(const QString& extension) const {
-  const QString value = IniFile(mimeAppsPath()).readString(kDefaults, mimeTypeOf(extension), QString());
+  const IniFile list(mimeAppsPath());
+  // Telling an extension's type loads the desktop's whole MIME database
+  // (and the regular expressions of its globs), which a player that was
+  // never made the default, asked at each start, would keep for nothing.
+  if (!list.contents().contains(kDesktopFile)) return false;
+  const QString value = list.readString(kDefaults, mimeTypeOf(extension), QString());
   return value.split(';', Qt::SkipEmptyParts).value(0).trimmed() == QLatin1String(kDesktopFile);
 }
 
