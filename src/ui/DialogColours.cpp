@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPixmapCache>
 #include <QWidget>
 #include <cmath>
 
@@ -54,6 +55,7 @@ QPalette paletteFor(const QColor& background, const QColor& textIn) {
 namespace {
 
 const char* const kKinds[] = {"QMenu", "QDialog", "TFormSkins"};
+constexpr int kStyleCacheKiB = 512;
 
 bool ofOurKind(const QObject* o) {
   for (const char* cls : kKinds)
@@ -81,6 +83,12 @@ void apply(const QColor& background, const QColor& text) {
     adopter = new Adopter;
     adopter->setParent(qApp);
     qApp->installEventFilter(adopter);
+    // Qt's styles keep the pictures of a button's or a box's face in the
+    // pixmap cache by palette, and every palette given here is a new one to
+    // them, even in colours already seen: a session that changes skins kept
+    // the faces of all the palettes before, up to Qt's 10 MB. The faces of
+    // the palette in use are a few dozen kilobytes.
+    QPixmapCache::setCacheLimit(kStyleCacheKiB);
   }
   adopter->palette = paletteFor(background, text);
   for (QWidget* w : QApplication::allWidgets())
