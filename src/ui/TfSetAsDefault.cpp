@@ -2,10 +2,75 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <array>
 #include <cstdio>
 
 #include "playback/EngineRegistry.h"
+
+namespace {
+
+// Qt's Fusion style draws a group's frame from a PNG picture, and reading
+// it loads libpng and, since a plugin may claim any format, every image
+// plugin with its library: half a MiB that a start asking the default-player
+// question kept for the run, for one frame. This draws the same frame, line
+// for line, without the picture; any other style draws its own.
+class GroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (style()->name() != QLatin1String("fusion")) return QGroupBox::paintEvent(e);
+    QStylePainter p(this);
+    QStyleOptionGroupBox o;
+    initStyleOption(&o);
+    o.subControls &= ~QStyle::SC_GroupBoxFrame;
+    p.drawComplexControl(QStyle::CC_GroupBox, o);
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &o, this);
+    const int top = isCheckable() || !title().isEmpty() ? qMax(indicator, o.fontMetrics.height()) + 3 : 3;
+    drawFrame(p, rect().adjusted(0, top, 0, 0));
+  }
+
+ private:
+  // The picture's outline is a grey line a fifth opaque with rounded
+  // corners, a faint shade inside it and a fainter fill; its first row and
+  // column are empty.
+  static void drawFrame(QPainter& p, const QRect& r) {
+    const int l = r.left() + 1, t = r.top() + 1, rt = r.right(), b = r.bottom();
+    if (rt - l < 6 || b - t < 6) return;
+    const QColor line(0x75, 0x75, 0x75, 0x32), shade(0, 0, 0, 7);
+    p.fillRect(QRect(QPoint(l + 2, t + 2), QPoint(rt - 2, b - 2)), QColor(0, 0, 0, 3));
+    p.fillRect(QRect(QPoint(l + 3, t), QPoint(rt - 3, t)), line);
+    p.fillRect(QRect(QPoint(l + 3, b), QPoint(rt - 3, b)), line);
+    p.fillRect(QRect(QPoint(l, t + 3), QPoint(l, b - 3)), line);
+    p.fillRect(QRect(QPoint(rt, t + 3), QPoint(rt, b - 3)), line);
+    p.fillRect(QRect(QPoint(l + 3, t + 1), QPoint(rt - 3, t + 1)), shade);
+    p.fillRect(QRect(QPoint(l + 3, b - 1), QPoint(rt - 3, b - 1)), shade);
+    p.fillRect(QRect(QPoint(l + 1, t + 3), QPoint(l + 1, b - 3)), shade);
+    p.fillRect(QRect(QPoint(rt - 1, t + 3), QPoint(rt - 1, b - 3)), shade);
+    // Each corner: its pixels by their steps along the edges (along the
+    // row, along the column) from the corner's outermost pixel.
+    struct Dot {
+      int along, down;
+      QColor colour;
+    };
+    static const Dot corner[] = {
+        {0, 0, QColor(0x27, 0x27, 0x27, 0x0d)}, {1, 0, QColor(0x5d, 0x5d, 0x5d, 0x34)},
+        {2, 0, QColor(0x6c, 0x6c, 0x6c, 0x34)}, {0, 1, QColor(0x62, 0x62, 0x62, 0x39)},
+        {1, 1, QColor(0x5a, 0x5a, 0x5a, 0x1f)}, {2, 1, QColor(0, 0, 0, 0x0a)},
+        {0, 2, QColor(0x6c, 0x6c, 0x6c, 0x34)}, {1, 2, QColor(0, 0, 0, 0x09)},
+    };
+    for (const auto& [x, y, dx, dy] : {std::array{l, t, 1, 1}, std::array{rt, t, -1, 1}, std::array{l, b, 1, -1},
+                                       std::array{rt, b, -1, -1}})
+      for (const Dot& d : corner) p.fillRect(QRect(x + d.along * dx, y + d.down * dy, 1, 1), d.colour);
+  }
+};
+
+}  // namespace
 
 const QStringList& TfSetAsDefault::extensions() {
   static const QStringList e = {".mp3", ".mp2", ".mp1", ".cda", ".mid", ".mod", ".vqf", ".wav", ".m3u"};
@@ -22,7 +87,7 @@ TfSetAsDefault::TfSetAsDefault(ClassesRoot root, QString program, QWidget* paren
   setPalette(pal);
   setAutoFillBackground(true);
 
-  group_ = new QGroupBox(QStringLiteral("Choose Extensions to make Korvo Default Player"), this);
+  group_ = new GroupBox(QStringLiteral("Choose Extensions to make Korvo Default Player"), this);
   group_->setObjectName("GroupBox1");
   group_->setGeometry(8, 4, 346, 76);
   for (int i = 0; i < extensions().size(); ++i) {

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QImage>
 #include <QProcess>
+#include <QStyle>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -121,6 +124,52 @@ TEST(SetAsDefault, TheCaptionFitsTheFont) {
     EXPECT_LE(d.findChild<QWidget*>("GroupBox1")->geometry().right(), d.width()) << points;
   }
   QApplication::setFont(before);
+}
+
+// The group's frame is drawn without the style's picture, and looks as the
+// style's own: the same pixels, to rounding, around the boxes, in the
+// dialog's colours and in a dark skin's, at the dialog's size and a
+// stretched one.
+TEST(SetAsDefault, TheGroupFrameLooksAsTheStylesOwn) {
+  Xdg x;
+  if (QApplication::style()->name() != QLatin1String("fusion")) GTEST_SKIP() << "the frame is drawn only for Fusion";
+  struct Case {
+    QColor window, text;
+    int extraWidth;
+  };
+  for (const Case& c : {Case{QColor(0x9C, 0xAD, 0x9E), Qt::black, 0}, Case{QColor(0x10, 0x18, 0x14), QColor(0x60, 0xF0, 0x90), 57}}) {
+    TfSetAsDefault d(x.root, x.program);
+    QPalette pal = d.palette();
+    pal.setColor(QPalette::Window, c.window);
+    pal.setColor(QPalette::WindowText, c.text);
+    d.setPalette(pal);
+    auto* ours = d.findChild<QGroupBox*>("GroupBox1");
+    ASSERT_TRUE(ours);
+    ours->resize(ours->width() + c.extraWidth, ours->height());
+    QWidget parent;
+    parent.setPalette(pal);
+    parent.setAutoFillBackground(true);
+    parent.resize(d.size() + QSize(c.extraWidth, 0));
+    QGroupBox theirs(ours->title(), &parent);
+    theirs.setGeometry(ours->geometry());
+
+    const QImage a = ours->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = theirs.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size());
+    int worst = 0, differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int px = 0; px < a.width(); ++px) {
+        bool onABox = false;
+        for (const QObject* child : ours->children())
+          if (child->isWidgetType() && static_cast<const QWidget*>(child)->geometry().contains(px, y)) onABox = true;
+        if (onABox) continue;
+        const QRgb p = a.pixel(px, y), q = b.pixel(px, y);
+        const int diff = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        worst = std::max(worst, diff);
+        differing += diff > 0;
+      }
+    EXPECT_LE(worst, 4) << c.window.name().toStdString() << ": " << differing << " pixels differ";
+  }
 }
 
 TEST(SetAsDefault, TheExecLineQuotesThePath) {
