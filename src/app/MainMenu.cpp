@@ -5,15 +5,11 @@
 #include <cstdio>
 
 MainMenu::MainMenu(QWidget* owner, Handlers handlers)
-    : QObject(owner),
-      handlers_(std::move(handlers)),
-      popup_(new QMenu(owner)),
-      corner_(new QMenu(owner)),
-      tray_(new QMenu(owner)) {
-  popup_->setObjectName("PopupMenu1");
-  corner_->setObjectName("PMCorner");
-  tray_->setObjectName("pmTray");
-  build(popup_, {
+    : QObject(owner), owner_(owner), handlers_(std::move(handlers)) {}
+
+QMenu* MainMenu::PopupMenu1() {
+  if (popup_) return popup_;
+  popup_ = build("PopupMenu1", {
                     {"Open1", "&Open", nullptr, 0},
                     {"OpenFile1", "&File", "OpenFile1Click", 1},
                     {"MenuOpen", "&URL", "MenuOpenClick", 1},
@@ -53,13 +49,24 @@ MainMenu::MainMenu(QWidget* owner, Handlers handlers)
                     {"Minimize1", "M&inimize", "Minimize1Click", 0},
                     {"Exit1", "E&xit", "Exit1Click", 0},
                 });
-  build(corner_, {
+  connect(popup_, &QMenu::aboutToShow, this, &MainMenu::mainMenuAboutToShow);
+  return popup_;
+}
+
+QMenu* MainMenu::PMCorner() {
+  if (corner_) return corner_;
+  corner_ = build("PMCorner", {
                      {"TopLeft1", "Top Left", "MenuTop_LeftClick", 0},
                      {"TopRight1", "Top Right", "MenuTop_RightClick", 0},
                      {"BottomLeft1", "Bottom Left", "MenuBot_LeftClick", 0},
                      {"BottomRight1", "Bottom Right", "MenuBot_RightClick", 0},
                  });
-  build(tray_, {
+  return corner_;
+}
+
+QMenu* MainMenu::pmTray() {
+  if (tray_) return tray_;
+  tray_ = build("pmTray", {
                    {"Open2", "&Open", nullptr, 0},
                    {"File1", "&File", "OpenFile1Click", 1},
                    {"URL1", "&URL", "MenuOpenClick", 1},
@@ -74,9 +81,12 @@ MainMenu::MainMenu(QWidget* owner, Handlers handlers)
                    {"Restore1", "&Minimize", "TrayIconTrayDefault", 0},
                    {"Exit2", "E&xit", "Exit1Click", 0},
                });
+  return tray_;
 }
 
-void MainMenu::build(QMenu* menu, std::initializer_list<Entry> entries) {
+QMenu* MainMenu::build(const char* name, std::initializer_list<Entry> entries) {
+  auto* menu = new QMenu(owner_);
+  menu->setObjectName(name);
   QMenu* levels[3] = {menu, nullptr, nullptr};
   for (const Entry& e : entries) {
     QMenu* into = levels[e.depth];
@@ -88,8 +98,13 @@ void MainMenu::build(QMenu* menu, std::initializer_list<Entry> entries) {
       levels[e.depth + 1] = sub;
       continue;
     }
-    add(into, e);
+    QAction* a = add(into, e);
+    if (e.checkable) a->setChecked(marks_.value(QString::fromUtf8(e.name)));
+    if (!restoreCaption_.isEmpty() && qstrcmp(e.name, "Restore1") == 0) a->setText(restoreCaption_);
   }
+  // The skin's colours, as a menu's first showing would give them.
+  menu->ensurePolished();
+  return menu;
 }
 
 QAction* MainMenu::add(QMenu* into, const Entry& e) {
@@ -114,8 +129,16 @@ QAction* MainMenu::add(QMenu* into, const Entry& e) {
   return a;
 }
 
-QAction* MainMenu::entry(const QString& name) const {
+QAction* MainMenu::entry(const QString& name) {
+  PopupMenu1();
+  PMCorner();
+  pmTray();
+  return made(name);
+}
+
+QAction* MainMenu::made(const QString& name) const {
   for (QMenu* m : {popup_, corner_, tray_}) {
+    if (!m) continue;
     if (QAction* a = m->findChild<QAction*>(name)) return a;
     for (QMenu* sub : m->findChildren<QMenu*>())
       if (sub->menuAction()->objectName() == name) return sub->menuAction();
@@ -123,15 +146,24 @@ QAction* MainMenu::entry(const QString& name) const {
   return nullptr;
 }
 
-QPoint MainMenu::topLeftFor(QPoint globalPos) const {
-  return QPoint(globalPos.x() - popup_->sizeHint().width() / 2, globalPos.y());
+QPoint MainMenu::topLeftFor(QPoint globalPos) {
+  return QPoint(globalPos.x() - PopupMenu1()->sizeHint().width() / 2, globalPos.y());
 }
 
-void MainMenu::popup(QPoint globalPos) { popup_->popup(topLeftFor(globalPos)); }
-void MainMenu::popupCorner(QPoint globalPos) { corner_->popup(globalPos); }
+void MainMenu::popup(QPoint globalPos) { PopupMenu1()->popup(topLeftFor(globalPos)); }
+void MainMenu::popupCorner(QPoint globalPos) { PMCorner()->popup(globalPos); }
 
-void MainMenu::setOnTop(bool on) { entry("menuOnTop")->setChecked(on); }
-void MainMenu::setPlaylistShown(bool shown) { entry("menuPlaylist")->setChecked(shown); }
-void MainMenu::setShuffle(bool on) { entry("menuRandom")->setChecked(on); }
-void MainMenu::setRepeat(bool on) { entry("menuRepeat")->setChecked(on); }
-void MainMenu::setRestoreCaption(const QString& caption) { entry("Restore1")->setText(caption); }
+void MainMenu::mark(const char* name, bool on) {
+  const QString key = QString::fromUtf8(name);
+  marks_[key] = on;
+  if (QAction* a = made(key)) a->setChecked(on);
+}
+
+void MainMenu::setOnTop(bool on) { mark("menuOnTop", on); }
+void MainMenu::setPlaylistShown(bool shown) { mark("menuPlaylist", shown); }
+void MainMenu::setShuffle(bool on) { mark("menuRandom", on); }
+void MainMenu::setRepeat(bool on) { mark("menuRepeat", on); }
+void MainMenu::setRestoreCaption(const QString& caption) {
+  restoreCaption_ = caption;
+  if (QAction* a = made("Restore1")) a->setText(caption);
+}

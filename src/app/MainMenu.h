@@ -13,7 +13,10 @@ class QWidget;
 // The player's three pop-up menus: the main one (PopupMenu1), the corner
 // menu (PMCorner) and the tray menu (pmTray). No entry does anything of
 // its own: each runs the handler of the same name the buttons run, looked
-// up by that name in the handlers it is given. UI thread only.
+// up by that name in the handlers it is given. Each menu is made the first
+// time it is asked for: most runs never open the main or the corner menu,
+// and their sixty entries cost every start a tenth of a MiB. The check
+// marks and the Restore caption are kept here meanwhile. UI thread only.
 class MainMenu : public QObject {
   Q_OBJECT
  public:
@@ -25,13 +28,13 @@ class MainMenu : public QObject {
   void popup(QPoint globalPos);
   void popupCorner(QPoint globalPos);
 
-  QMenu* PopupMenu1() const { return popup_; }
-  QMenu* PMCorner() const { return corner_; }
-  QMenu* pmTray() const { return tray_; }
+  QMenu* PopupMenu1();
+  QMenu* PMCorner();
+  QMenu* pmTray();
   // An entry of any of the three menus by its name ("menuOnTop", "Exit2").
-  QAction* entry(const QString& name) const;
+  QAction* entry(const QString& name);
   // Where popup() puts the menu's top left for a top centre at globalPos.
-  QPoint topLeftFor(QPoint globalPos) const;
+  QPoint topLeftFor(QPoint globalPos);
 
   // Check marks kept in step with the state they show.
   void setOnTop(bool on);
@@ -40,6 +43,10 @@ class MainMenu : public QObject {
   void setRepeat(bool on);
   // "&Minimize", "&Restore" or "M&inimize" (Restore1).
   void setRestoreCaption(const QString& caption);
+
+ signals:
+  // PopupMenu1 is about to open: the time to bring its marks up to date.
+  void mainMenuAboutToShow();
 
  private:
   struct Entry {
@@ -50,11 +57,17 @@ class MainMenu : public QObject {
     bool checkable = false;
     bool hidden = false;
   };
-  void build(QMenu* menu, std::initializer_list<Entry> entries);
+  QMenu* build(const char* name, std::initializer_list<Entry> entries);
   QAction* add(QMenu* into, const Entry& e);
+  // The entry in the menus made so far, or null.
+  QAction* made(const QString& name) const;
+  void mark(const char* name, bool on);
 
+  QWidget* owner_;
   Handlers handlers_;
-  QMenu* popup_;
-  QMenu* corner_;
-  QMenu* tray_;
+  QMenu* popup_ = nullptr;
+  QMenu* corner_ = nullptr;
+  QMenu* tray_ = nullptr;
+  QHash<QString, bool> marks_;
+  QString restoreCaption_;
 };

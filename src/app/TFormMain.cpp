@@ -241,7 +241,7 @@ void TFormMain::wireWindows() {
   });
   connect(formPlaylist_, &TFormPlaylist::mainMenuRequested, menu_, &MainMenu::popup);
   connect(formPlaylist_, &TFormPlaylist::showing, skin_, &SkinApplier::preparePlaylist);
-  connect(menu_->PopupMenu1(), &QMenu::aboutToShow, this, [this] { menu_->setPlaylistShown(formPlaylist_->isVisible()); });
+  connect(menu_, &MainMenu::mainMenuAboutToShow, this, [this] { menu_->setPlaylistShown(formPlaylist_->isVisible()); });
   connect(controller_, &PlaybackController::flagsChanged, this, [this] {
     menu_->setShuffle(controller_->ShuffleOn());
     menu_->setRepeat(controller_->RepeatOn());

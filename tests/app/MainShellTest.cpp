@@ -83,6 +83,35 @@ QStringList captions(QMenu* m) {
   return out;
 }
 
+// The menus are made when first asked for; the marks and the Restore
+// caption set before that are in them when they are, and each menu is
+// made once.
+TEST(MainMenu, WhatWasSetBeforeAMenuWasMadeIsInIt) {
+  qtApp();
+  QWidget owner;
+  MainMenu menu(&owner, {});
+  EXPECT_TRUE(owner.findChildren<QMenu*>().isEmpty());
+  menu.setOnTop(true);
+  menu.setShuffle(true);
+  menu.setRepeat(false);
+  menu.setPlaylistShown(true);
+  menu.setRestoreCaption("&Restore");
+  QMenu* tray = menu.pmTray();
+  EXPECT_EQ(menu.entry("Restore1")->text(), "&Restore");
+  EXPECT_TRUE(menu.entry("menuOnTop")->isChecked());
+  EXPECT_TRUE(menu.entry("menuRandom")->isChecked());
+  EXPECT_FALSE(menu.entry("menuRepeat")->isChecked());
+  EXPECT_TRUE(menu.entry("menuPlaylist")->isChecked());
+  EXPECT_EQ(menu.pmTray(), tray);
+  const QList<QMenu*> made = owner.findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+  EXPECT_EQ(made.size(), 3);
+  // Once made, a change reaches the entry at once.
+  menu.setOnTop(false);
+  menu.setRestoreCaption("M&inimize");
+  EXPECT_FALSE(menu.entry("menuOnTop")->isChecked());
+  EXPECT_EQ(menu.entry("Restore1")->text(), "M&inimize");
+}
+
 TEST(MainMenu, EveryEntryRunsItsHandlerAndNothingElse) {
   qtApp();
   QWidget owner;

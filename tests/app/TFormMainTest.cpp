@@ -305,7 +305,7 @@ TEST(TFormMain, TheDefaultPlayerCheckAtStartUp) {
     testmedia::waitProcessingEvents([&] { return !chooser.modals.isEmpty(); }, 5000);
     EXPECT_EQ(chooser.modals, QStringList{title});
     w.setAsDefaultDialog().cbStartup->setChecked(true);
-    action(&w, "Set as Default")->trigger();
+    w.menu().entry("SetasDefault1")->trigger();
     EXPECT_EQ(chooser.modals, QStringList({title, title}));
     w.close();
   }
