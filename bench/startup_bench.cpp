@@ -3,13 +3,17 @@
 // by DISPLAY, without a window manager, on a session bus of the bench's own
 // (dbus-daemon, as every desktop session has one: without it each Qt
 // program tries to autolaunch one when its accessibility bridge starts):
-//   startup_bench [--rounds N] [--mp3 FILE] KORVO [KORVO...]
+//   startup_bench [--rounds N] [--mp3 FILE] [--sound] KORVO [KORVO...]
 // For each build, the median over the rounds of
 //   map        launch -> the main window mapped, fresh program folder
 //   map-again  the same with the folder of an earlier run
 //   handoff    a second launch with a file, until the running player holds it
 //   bare       a second launch with no file
 //   rss/anon   resident and private (RssAnon) memory after 5 s playing FILE
+//   rss-sound  with --sound: the same after 6 s playing FILE through the
+//              default output (SDL into the desktop's sound server)
+//   rss-ask    with --sound: the same in a fresh folder, where the player
+//              asks whether it should be the default one
 //   map-100k   launch -> mapped with a 100 000-entry default playlist
 //   B/entry    (RSS with that playlist - RSS with none) / 100 000, idle
 // Every launch that is timed waits a second after the previous player has
@@ -47,14 +51,18 @@ std::string tempFolder() {
 
 void removeFolder(const std::string& f) { std::system(("rm -rf '" + f + "'").c_str()); }
 
-pid_t launch(const std::string& program, const std::vector<std::string>& args, const std::string& home) {
+pid_t launch(const std::string& program, const std::vector<std::string>& args, const std::string& home,
+             bool sound = false) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("KORVO_HOME", home.c_str(), 1);
     setenv("KORVO_SYSTEM_DIR", (home + "/system").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/xdg-data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/xdg-config").c_str(), 1);
-    setenv("KORVO_AUDIO", "null", 1);
+    if (sound)
+      unsetenv("KORVO_AUDIO");
+    else
+      setenv("KORVO_AUDIO", "null", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -134,15 +142,17 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 int main(int argc, char** argv) {
   int rounds = 5;
   std::string mp3;
+  bool sound = false;
   std::vector<std::string> builds;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::atoi(argv[++i]);
     else if (a == "--mp3" && i + 1 < argc) mp3 = argv[++i];
+    else if (a == "--sound") sound = true;
     else builds.push_back(a);
   }
   if (builds.empty() || !getenv("DISPLAY")) {
-    std::fprintf(stderr, "usage (with DISPLAY set): startup_bench [--rounds N] [--mp3 FILE] KORVO [KORVO...]\n");
+    std::fprintf(stderr, "usage (with DISPLAY set): startup_bench [--rounds N] [--mp3 FILE] [--sound] KORVO [KORVO...]\n");
     return 2;
   }
   // The session bus, stopped when the bench ends.
@@ -190,6 +200,22 @@ int main(int argc, char** argv) {
         out["anon MiB"].push_back(statusKb(p, "RssAnon:") / 1024.0);
         stop(p);
       }
+      if (!mp3.empty() && sound) {
+        p = launch(korvo, {mp3}, home, true);
+        usleep(6000000);
+        out["rss-sound MiB"].push_back(statusKb(p, "VmRSS:") / 1024.0);
+        out["anon-sound MiB"].push_back(statusKb(p, "RssAnon:") / 1024.0);
+        stop(p);
+        // Nobody's default in a folder of its own: the question stays open
+        // while the file plays.
+        const std::string fresh = tempFolder();
+        p = launch(korvo, {mp3}, fresh, true);
+        usleep(6000000);
+        out["rss-ask MiB"].push_back(statusKb(p, "VmRSS:") / 1024.0);
+        out["anon-ask MiB"].push_back(statusKb(p, "RssAnon:") / 1024.0);
+        stop(p);
+        removeFolder(fresh);
+      }
       // A big default playlist.
       writeFile(home + "/korvopl.m3u", bigList);
       writeFile(home + "/Korvo.ini", "[Properties]\nCheckDefault=1\nm3u=" + home + "/korvopl.m3u\n");
@@ -206,7 +232,7 @@ int main(int argc, char** argv) {
   for (const auto& [korvo, figures] : results) {
     std::printf("%s\n", korvo.c_str());
     for (const auto& [name, values] : figures) {
-      std::printf("  %-10s median %10.4f   (", name.c_str(), median(values));
+      std::printf("  %-14s median %10.4f   (", name.c_str(), median(values));
       for (double v : values) std::printf(" %.4f", v);
       std::printf(" )\n");
     }
