@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <cstring>
 
 int TRDFont::height() const {
   const int px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
@@ -96,22 +97,69 @@ void TRDText::paintNow(StraightPaint& screen) {
   // Straight onto the window only where the face covers the whole box
   // opaquely, as the window's own repaint of an opaque box assumes.
   const bool opaque = face_.size() == size() && !face_.hasAlphaChannel();
-  if (!opaque || !screen.paint(this, [this](QPainter& p) { paintBox(p); })) repaint();
+  bool shown = false;
+  if (opaque)
+    shown = composeLine() ? screen.paint(this, frame_) : screen.paint(this, [this](QPainter& p) { paintBox(p); });
+  if (!shown) repaint();
+}
+
+int TRDText::linePad() const {
+  return 2 + std::max({std::abs(font_.FontRaise.OffsetX), std::abs(font_.FontRaise.OffsetY),
+                       std::abs(font_.FontShadow.OffsetX), std::abs(font_.FontShadow.OffsetY)});
+}
+
+bool TRDText::oneLine() const { return font_.Angle == 0 && text_.size() == 1; }
+
+void TRDText::makeLineCache() const {
+  if (!lineCache_.isNull()) return;
+  const int pad = linePad();
+  const QFontMetrics fm(font_.font);
+  lineCache_ = QImage(textWidth() + fm.maxWidth() + 2 * pad, fm.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+  lineCache_.fill(Qt::transparent);
+  {
+    QPainter cache(&lineCache_);
+    paintLines(cache, pad, pad, lineCache_.height());
+  }
+  lineSolid_ = true;
+  for (int y = 0; y < lineCache_.height() && lineSolid_; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(lineCache_.constScanLine(y));
+    for (int x = 0; x < lineCache_.width(); ++x)
+      if (qAlpha(row[x]) != 0 && qAlpha(row[x]) != 255) {
+        lineSolid_ = false;
+        break;
+      }
+  }
 }
 
 void TRDText::paintBox(QPainter& p) const {
   if (!face_.isNull()) p.drawImage(0, 0, face_);
-  if (font_.Angle != 0 || text_.size() != 1) return paintLines(p, offsetX_, offsetY_, height());
+  if (!oneLine()) return paintLines(p, offsetX_, offsetY_, height());
   // One line that scrolls: drawn once into a picture and moved from then
   // on, instead of laid out again eighteen times a second.
-  const int pad = 2 + std::max({std::abs(font_.FontRaise.OffsetX), std::abs(font_.FontRaise.OffsetY),
-                                std::abs(font_.FontShadow.OffsetX), std::abs(font_.FontShadow.OffsetY)});
-  if (lineCache_.isNull()) {
-    const QFontMetrics fm(font_.font);
-    lineCache_ = QImage(textWidth() + fm.maxWidth() + 2 * pad, fm.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
-    lineCache_.fill(Qt::transparent);
-    QPainter cache(&lineCache_);
-    paintLines(cache, pad, pad, lineCache_.height());
-  }
+  makeLineCache();
+  const int pad = linePad();
   p.drawImage(offsetX_ - pad, offsetY_ - pad, lineCache_);
+}
+
+bool TRDText::composeLine() const {
+  if (!oneLine() || face_.format() != QImage::Format_RGB32) return false;
+  makeLineCache();
+  // Text drawn without antialiasing in opaque colours has pixels that are
+  // wholly there or not at all: laid over the face by copying them, the
+  // picture is exactly the painter's, without a painter's set-up at each
+  // of the eighteen frames a second.
+  if (!lineSolid_) return false;
+  if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_RGB32);
+  const size_t row = size_t(width()) * sizeof(QRgb);
+  for (int y = 0; y < height(); ++y) std::memcpy(frame_.scanLine(y), face_.constScanLine(y), row);
+  const int pad = linePad();
+  const QPoint at(offsetX_ - pad, offsetY_ - pad);
+  const QRect over = QRect(at, lineCache_.size()) & frame_.rect();
+  for (int y = over.top(); y <= over.bottom(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(lineCache_.constScanLine(y - at.y()));
+    QRgb* to = reinterpret_cast<QRgb*>(frame_.scanLine(y));
+    for (int x = over.left(); x <= over.right(); ++x)
+      if (const QRgb c = from[x - at.x()]; qAlpha(c) != 0) to[x] = c;
+  }
+  return true;
 }

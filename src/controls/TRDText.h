@@ -75,7 +75,15 @@ class TRDText : public QWidget {
   TRDFont font_;
   mutable int textWidth_ = -1;
   QImage face_;
-  mutable QImage lineCache_;  // the one line, drawn at offset (pad, pad)
+  mutable QImage lineCache_;  // the one line, drawn at offset (linePad, linePad)
+  mutable bool lineSolid_ = false;  // each of its pixels wholly opaque or clear
+  mutable QImage frame_;            // the box's last picture made by composeLine
   void paintLines(QPainter& p, int offsetX, int offsetY, int boxHeight) const;
   void paintBox(QPainter& p) const;
+  bool oneLine() const;
+  int linePad() const;
+  void makeLineCache() const;
+  // The box's picture in frame_ without a painter, where that gives the
+  // painter's picture exactly; false, having made nothing, elsewhere.
+  bool composeLine() const;
 };

@@ -123,4 +123,49 @@ TEST(StraightPaint, TheWindowRepaintsTheAnalyserAndTheNameAsTheyWerePutThere) {
   EXPECT_EQ(piece(top, fft), frame);
 }
 
+// The name's picture as the analyser's tick puts it, against the one the
+// widget paints, in the cases where the tick makes it without a painter
+// (one line in opaque colours, with or without its extra copies) and where
+// it cannot (colours that let the face show through): at offsets that
+// leave the line inside the box, run it off either edge, or leave the box
+// empty.
+TEST(StraightPaint, TheScrollingNameIsPutAsTheWidgetPaintsIt) {
+  qtApp();
+  struct Case {
+    const char* what;
+    QColor colour;
+    bool shadow, raise;
+  } cases[] = {
+      {"plain", Qt::white, false, false},
+      {"with a shadow and a raised edge", QColor(255, 220, 0), true, true},
+      {"in a colour the face shows through", QColor(255, 255, 255, 128), true, false},
+  };
+  for (const Case& c : cases) {
+    QWidget top;
+    fillWith(top, QSize(120, 40), Qt::black);
+    TRDText name(&top);
+    name.setGeometry(10, 6, 70, 17);
+    TRDFont f;
+    f.font.setPixelSize(11);
+    f.Color = c.colour;
+    f.FontShadow = {c.shadow, 2, 1, QColor(0, 0, 90)};
+    f.FontRaise = {c.raise, -1, -1, QColor(200, 255, 200)};
+    name.setRDFont(f);
+    name.setText({"A name too long for its box"});
+    name.setBackground(faceOf(name.size()));
+    name.setOffsetY(1);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top)) << c.what;
+    for (int x : {3, -1, -40, -name.textWidth() + 5, -name.textWidth() - 30, 65, 90}) {
+      ASSERT_TRUE(name.moveTextTo(x)) << c.what;
+      {
+        StraightPaint screen;
+        name.paintNow(screen);
+      }
+      EXPECT_EQ(piece(top, name), name.grab().toImage().convertToFormat(QImage::Format_RGB32))
+          << c.what << " at " << x;
+    }
+  }
+}
+
 }  // namespace
