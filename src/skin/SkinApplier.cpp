@@ -121,6 +121,22 @@ void SkinApplier::sample(QWidget* w) {
   if (pics_.iDisplay.valid(p)) setColour(w, QColor(pics_.iDisplay.pixel(p)));
 }
 
+// A field parked outside the window can be neither seen nor clicked, so it
+// must not take the keyboard: Qt gives a window that becomes active to the
+// first field that takes focus, and keys typed at the main panel changed
+// the hidden fade speed (whose caret, blinking unseen, also woke the player
+// twice a second). A field the panel shows takes focus as before.
+void SkinApplier::keepKeysInView() {
+  const QRect window(QPoint(), pics_.iDisplay.size());
+  QList<QLineEdit*> fields = c_.tagFields();
+  fields << c_.eBlendRate;
+  for (QLineEdit* e : fields) {
+    const bool inView = window.intersects(e->geometry());
+    if (!inView && e->window()->focusWidget() == e) e->clearFocus();
+    e->setFocusPolicy(inView ? Qt::StrongFocus : Qt::NoFocus);
+  }
+}
+
 bool SkinApplier::loadPictures(const QString& dir, QString* error) {
   SkinPictures p = pics_;
   // Each view mode's pair of pictures is read when that mode is laid out;
@@ -338,6 +354,7 @@ bool SkinApplier::applyNow(const QString& skinName, bool loadBitmaps, bool remem
     place(w, section, key, &error);
     sample(w);
   }
+  keepKeysInView();
   if (!error.isEmpty()) return stop();
 
   // Fonts: names, then sizes, then colours.

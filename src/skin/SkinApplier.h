@@ -95,6 +95,7 @@ class SkinApplier : public QObject {
   bool takeLaterPicture(QString* dir, const char* name, QImage* picture);
   void place(QWidget* w, const QString& section, const QString& key, QString* error);
   void sample(QWidget* w);
+  void keepKeysInView();
   void cutButton(TClearButton* b, const QImage& down);
   bool cutEqualizer(TSlider* s, QString* error);
   void cutBar(TSlider* s, const QImage& thumb);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QFile>
 #include <QScreen>
@@ -413,6 +414,8 @@ class TFormMainPanels : public ::testing::Test {
   void SetUp() override {
     app();
     if (!h.skin("Default", "Default")) GTEST_SKIP() << "the shipped skins are not built";
+    // No default-player question: these tests are about the panels.
+    testmedia::writeFile(h.path + "Korvo.ini", "[Properties]\nCheckDefault=1\n");
     w = std::make_unique<TFormMain>(h.path, QString());
     w->show();
   }
@@ -446,6 +449,45 @@ TEST_F(TFormMainPanels, APanelSwitchFadesAndTheTogglesShowTheirStateFromThePress
   EXPECT_EQ(repeat->picture(), initially ? off : on);
   w.controller().MMBRepeatClick();
   EXPECT_EQ(repeat->picture(), initially ? on : off);
+}
+
+// Keys typed at a panel reach only fields that panel shows: the fields
+// parked outside the window (the fade speed on the main panel, the tag
+// fields off the tag panel) never hold the keyboard, not when the window
+// becomes active and not after a panel that showed them is left.
+TEST_F(TFormMainPanels, KeysNeverGoToAFieldThePanelDoesNotShow) {
+  TFormMain& w = *this->w;
+  w.controls().Fader->frameIntervalMs = 0;
+  QLineEdit* speed = w.controls().eBlendRate;
+  QLineEdit* artist = w.controls().eArtist;
+  // Typed at the window: Qt hands each key to the window's focus field.
+  const auto type = [&](const char* keys) {
+    for (const char* k = keys; *k; ++k) QTest::keyClick(w.windowHandle(), *k);
+  };
+  const QString before = speed->text();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_NE(w.focusWidget(), speed);
+  type("9");
+  EXPECT_EQ(speed->text(), before);
+
+  w.viewModes().panelSwitch(ViewMode::ID3);
+  artist->setFocus();
+  ASSERT_EQ(w.focusWidget(), artist);  // shown: clicked, it takes the keys
+  const QString tag = artist->text();
+  type("a");
+  EXPECT_EQ(artist->text(), tag + "a");
+  w.viewModes().panelSwitch(ViewMode::MainMenu);
+  EXPECT_NE(w.focusWidget(), artist);
+  type("xyz");
+  EXPECT_EQ(artist->text(), tag + "a");
+  EXPECT_EQ(speed->text(), before);
+
+  w.viewModes().panelSwitch(ViewMode::Prefs);
+  EXPECT_EQ(speed->focusPolicy(), Qt::StrongFocus);
+  speed->setFocus();
+  type("\b7");
+  EXPECT_NE(speed->text(), before);
 }
 
 // Clicks made while a panel fades go to the newest panel at once: the fade
