@@ -141,7 +141,7 @@ void TRDText::paintBox(QPainter& p) const {
   p.drawImage(offsetX_ - pad, offsetY_ - pad, lineCache_);
 }
 
-bool TRDText::composeLine() const {
+bool TRDText::composeLine() {
   if (!oneLine() || face_.format() != QImage::Format_RGB32) return false;
   makeLineCache();
   // Text drawn without antialiasing in opaque colours has pixels that are

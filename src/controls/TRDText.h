@@ -77,7 +77,7 @@ class TRDText : public QWidget {
   QImage face_;
   mutable QImage lineCache_;  // the one line, drawn at offset (linePad, linePad)
   mutable bool lineSolid_ = false;  // each of its pixels wholly opaque or clear
-  mutable QImage frame_;            // the box's last picture made by composeLine
+  QImage frame_;                    // the box's last picture made by composeLine
   void paintLines(QPainter& p, int offsetX, int offsetY, int boxHeight) const;
   void paintBox(QPainter& p) const;
   bool oneLine() const;
@@ -85,5 +85,5 @@ class TRDText : public QWidget {
   void makeLineCache() const;
   // The box's picture in frame_ without a painter, where that gives the
   // painter's picture exactly; false, having made nothing, elsewhere.
-  bool composeLine() const;
+  bool composeLine();
 };
