@@ -97,15 +97,32 @@ void Mixer::render(float* out, size_t count) noexcept {
       out[f * 2 + 1] *= mr;
     }
   }
-  const auto lift = [](std::atomic<int>& peak, float level) {
-    if (level <= 0.0f) return;
-    const int p = int(std::min(1.0f, level) * 32767.0f);
-    int prev = peak.load(std::memory_order_relaxed);
-    while (p > prev && !peak.compare_exchange_weak(prev, p, std::memory_order_acq_rel)) {
-    }
-  };
-  lift(peakLeft_, peakL);
-  lift(peakRight_, peakR);
+  if (count == 0) return;
+  const auto level = [](float peak) { return int(std::min(1.0f, peak) * 32767.0f); };
+  const uint64_t n = renders_.load(std::memory_order_relaxed);
+  const uint64_t begin = framesMixed_.load(std::memory_order_relaxed);
+  Stretch& s = stretches_[n % kPeakStretches];
+  s.begin.store(begin, std::memory_order_relaxed);
+  s.end.store(begin + count, std::memory_order_relaxed);
+  s.left.store(level(peakL), std::memory_order_relaxed);
+  s.right.store(level(peakR), std::memory_order_relaxed);
+  renders_.store(n + 1, std::memory_order_release);
+  framesMixed_.store(begin + count, std::memory_order_release);
+}
+
+Mixer::Peaks Mixer::waveOutPeaks(uint64_t from, uint64_t to) const noexcept {
+  Peaks p{0, 0};
+  const uint64_t n = renders_.load(std::memory_order_acquire);
+  // Only the newer half: render() would have to make half the stretches
+  // again while this reads before it rewrote one of them.
+  for (uint64_t k = 1; k <= std::min<uint64_t>(n, kPeakStretches / 2); ++k) {
+    const Stretch& s = stretches_[(n - k) % kPeakStretches];
+    if (s.end.load(std::memory_order_relaxed) <= from) break;  // the older ones end earlier still
+    if (s.begin.load(std::memory_order_relaxed) >= to) continue;
+    p.left = std::max(p.left, s.left.load(std::memory_order_relaxed));
+    p.right = std::max(p.right, s.right.load(std::memory_order_relaxed));
+  }
+  return p;
 }
 
 void Mixer::toPcm16(const float* in, int16_t* out, size_t samples) noexcept {

@@ -56,18 +56,20 @@ class Mixer {
   Control& master() { return master_; }
   Control& line(MixerLine l) { return lines_[size_t(l)]; }
 
-  // Highest absolute sample level on "Wave Out" (after its volume, before
-  // the master and the device) since the last call, 0..32767.
+  // "Wave Out"'s highest absolute sample level, per channel, 0..32767
+  // (after its volume, before the master and the device).
   struct Peaks {
     int left, right;
   };
-  Peaks takeWaveOutPeaks() {
-    return {peakLeft_.exchange(0, std::memory_order_acq_rel), peakRight_.exchange(0, std::memory_order_acq_rel)};
-  }
-  int takeWaveOutPeak() {
-    const Peaks p = takeWaveOutPeaks();
-    return std::max(p.left, p.right);
-  }
+  // Frames of the mix made so far, counted from the first render.
+  uint64_t framesMixed() const noexcept { return framesMixed_.load(std::memory_order_acquire); }
+  // The highest levels of the renders that made any of the mix's frames
+  // [from, to). Each render is kept as one stretch and the last
+  // kPeakStretches / 2 are looked at: an output mixes its buffer in a burst
+  // ahead of playing it, and a meter reading at its own pace takes the
+  // part of a burst that plays while it reads. UI thread.
+  Peaks waveOutPeaks(uint64_t from, uint64_t to) const noexcept;
+  static constexpr size_t kPeakStretches = 64;
 
   // The fewest frames any playing source has buffered (SIZE_MAX when none
   // plays): an output that renders faster than real time waits for its
@@ -92,7 +94,15 @@ class Mixer {
   std::mutex slotMutex_;  // serialises adding and removing; render never takes it
   Control master_;
   std::array<Control, 3> lines_;
-  std::atomic<int> peakLeft_{0}, peakRight_{0};
+  // The peaks by render, written by render() alone: renders_ counts the
+  // stretches written and is stored after each, so a reader sees whole ones.
+  struct Stretch {
+    std::atomic<uint64_t> begin{0}, end{0};
+    std::atomic<int> left{0}, right{0};
+  };
+  std::array<Stretch, kPeakStretches> stretches_;
+  std::atomic<uint64_t> renders_{0};
+  std::atomic<uint64_t> framesMixed_{0};
   // Each source is pulled into this a slice at a time: a slice the size of
   // a whole device buffer would only keep more memory resident.
   static constexpr size_t kSliceFrames = 1024;

@@ -17,6 +17,12 @@ std::vector<float> block(size_t frames, float l, float r) {
   return v;
 }
 
+// The "Wave Out" peak of the last render of frames frames.
+int lastPeak(const Mixer& m, size_t frames) {
+  const Mixer::Peaks p = m.waveOutPeaks(m.framesMixed() - frames, m.framesMixed());
+  return std::max(p.left, p.right);
+}
+
 TEST(Mixer, FullVolumeIsBitExactAndControlsScale) {
   Mixer m;
   AudioSource* wave = m.addSource(MixerLine::WaveOut, 4096);
@@ -30,8 +36,7 @@ TEST(Mixer, FullVolumeIsBitExactAndControlsScale) {
   m.render(out.data(), 64);
   EXPECT_EQ(out[0], 0.25f);
   EXPECT_EQ(out[1], -0.5f);
-  EXPECT_EQ(m.takeWaveOutPeak(), int(0.5f * 32767));
-  EXPECT_EQ(m.takeWaveOutPeak(), 0);
+  EXPECT_EQ(lastPeak(m, 64), int(0.5f * 32767));
 
   struct Case {
     uint16_t lineL, lineR, masterL;
@@ -61,12 +66,11 @@ TEST(Mixer, FullVolumeIsBitExactAndControlsScale) {
   m.line(MixerLine::WaveOut).left = m.line(MixerLine::WaveOut).right = 65535;
 
   // Two lines add; the MIDI line does not move the "Wave Out" peak meter.
-  m.takeWaveOutPeak();
   const auto quiet = block(64, 0.125f, 0.125f);
   midi->ring().write(quiet.data(), 64);
   m.render(out.data(), 64);
   EXPECT_FLOAT_EQ(out[0], 0.125f);
-  EXPECT_EQ(m.takeWaveOutPeak(), 0);
+  EXPECT_EQ(lastPeak(m, 64), 0);
 }
 
 // The volume law: the level's cube, so half-way is -18 dB.
@@ -134,7 +138,7 @@ TEST(Mixer, ABufferLongerThanASliceIsMixedInOrderAndAShortSourceEndsInSilence) {
   }
   EXPECT_EQ(wave->consumedFrames(), kShort);
   EXPECT_EQ(cd->consumedFrames(), kFrames);
-  EXPECT_EQ(m.takeWaveOutPeak(), int(float(kShort - 1) / 8192.0f * 32767.0f));
+  EXPECT_EQ(lastPeak(m, kFrames), int(float(kShort - 1) / 8192.0f * 32767.0f));
 }
 
 // A file uses only the front of its engine's ring: frames must wrap within

@@ -31,17 +31,82 @@ TEST(TVumeter, PeaksOfWhatWaveOutPlays) {
     uint16_t volume;
     int left, right;
   } cases[] = {{65535, 182, 45}, {32768, 22, 5}};  // after the line's volume
+  auto t = TVumeter::Clock::now();
   for (const Case& c : cases) {
     mixer.line(MixerLine::WaveOut).left = mixer.line(MixerLine::WaveOut).right = c.volume;
     wave->ring().write(tone.data(), 512);
     midi->ring().write(loud.data(), 512);  // another line: not measured
     mixer.render(out.data(), 512);
-    ASSERT_TRUE(meter.ReadPeaks());
+    t += std::chrono::milliseconds(20);
+    ASSERT_TRUE(meter.ReadPeaks(t));
     EXPECT_EQ(meter.LeftPeak, c.left) << c.volume;
     EXPECT_EQ(meter.RightPeak, c.right) << c.volume;
   }
-  ASSERT_TRUE(meter.ReadPeaks());  // nothing since: silence
+  ASSERT_TRUE(meter.ReadPeaks(t + std::chrono::milliseconds(20)));  // nothing new mixed: kept
+  EXPECT_EQ(meter.LeftPeak, 22);
+  midi->ring().write(loud.data(), 512);
+  mixer.render(out.data(), 512);  // only the other line plays
+  ASSERT_TRUE(meter.ReadPeaks(t + std::chrono::milliseconds(40)));
   EXPECT_EQ(meter.LeftPeak, 0);
+  EXPECT_EQ(meter.RightPeak, 0);
+}
+
+// An output mixes in bursts ahead of playing (SDL a device buffer of four
+// slices every 93 ms, the paced output 50 ms at a time), and the analyser
+// reads every 54 ms. Under a tone one step louder with every slice mixed,
+// each read must show a slice that has been mixed and is at most about a
+// buffer and a read old, never an older one than the read before, and
+// nearly every read a newer one: a meter of what was mixed since its last
+// read fell to nothing at two reads in five, and one showing each burst
+// whole showed it twice over. After the tone, the meter falls to silence.
+TEST(TVumeter, AnOutputsBurstsAreSpreadOverTheReadsThatFallWhileTheyPlay) {
+  struct Case {
+    const char* output;
+    int64_t burstFrames, sliceFrames;
+  } cases[] = {{"sdl", 4096, 1024}, {"paced", 2205, 2205}};
+  // 30 bursts of 4 slices: the levels stay below the meter's 182.
+  constexpr int kBursts = 30;
+  constexpr int64_t kReadUs = 54000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    Mixer mixer;
+    TVumeter meter;
+    meter.OpenPeakMeter(&mixer);
+    AudioSource* wave = mixer.addSource(MixerLine::WaveOut, 8192);
+    wave->setActive(true);
+    std::vector<float> out(size_t(c.sliceFrames) * 2);
+    const int64_t slicesPerBurst = c.burstFrames / c.sliceFrames;
+    const auto t0 = TVumeter::Clock::now();
+    const int64_t burstUs = c.burstFrames * 1'000'000 / Mixer::kRate;
+    int burst = 0, lastShown = -1, reads = 0, changes = 0;
+    for (int64_t us = 0; us < burstUs * (kBursts + 4); us += 1000) {
+      if (us % burstUs < 1000) {
+        for (int64_t n = 0; n < slicesPerBurst; ++n) {
+          const int level = 20 + int(burst * slicesPerBurst + n);
+          std::vector<float> in(size_t(c.sliceFrames) * 2, burst < kBursts ? float(level * 180 + 90) / 32767.0f : 0.0f);
+          wave->ring().write(in.data(), size_t(c.sliceFrames));
+          mixer.render(out.data(), size_t(c.sliceFrames));
+        }
+        ++burst;
+      }
+      if (us % kReadUs != 0 || us == 0) continue;
+      ASSERT_TRUE(meter.ReadPeaks(t0 + std::chrono::microseconds(us)));
+      if (us >= burstUs * kBursts) continue;  // the tone may be over
+      ASSERT_GT(meter.LeftPeak, 0) << us;
+      const int shown = meter.LeftPeak - 20;  // the loudest slice of the read
+      const int64_t mixedAt = shown / slicesPerBurst * burstUs;
+      EXPECT_GE(shown, lastShown) << us;
+      EXPECT_LE(mixedAt, us) << us;
+      EXPECT_GE(mixedAt, us - 2 * burstUs - kReadUs) << us;
+      ++reads;
+      changes += shown != lastShown;
+      lastShown = shown;
+    }
+    // Each read shows its own part of a burst, not the whole burst again.
+    EXPECT_GE(changes * 10, reads * 8) << changes << " of " << reads;
+    EXPECT_GE(lastShown / slicesPerBurst, kBursts - 3);
+    EXPECT_EQ(meter.LeftPeak, 0);
+  }
 }
 
 // The tallest bar of a frame drawn into a picture of the box's size.
