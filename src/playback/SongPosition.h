@@ -35,6 +35,10 @@ class SongPosition : public QObject {
   // Start-up: "-" + the caption of the hidden DurationTextLabel, " 00:00:00".
   void resetTexts();
 
+  // The MPEG player's bar position and elapsed time; left out while another
+  // engine plays, whose start has already set the bar and the caption: the
+  // MPEG player, stopped on the way to it, is sent back to its input's
+  // start and reports that a moment later.
   void XaudioPlayerNotifyInputPosition(unsigned offset);
   void XaudioPlayerNotifyInputDuration(unsigned duration);
   // The time part of the input-name handler.
@@ -52,6 +56,7 @@ class SongPosition : public QObject {
 
  private:
   void followEngine(EngineKind kind);
+  bool mpegPlaysAside() const;
 
   PlayerView& view_;
   PlaybackController& controller_;

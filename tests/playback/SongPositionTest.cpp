@@ -54,6 +54,31 @@ TEST(SongPosition, ToggleAndInputName) {
   EXPECT_EQ(SongPosition::timeModeFromText("Remaining"), TimeMode::Remaining);
 }
 
+// The MPEG player, stopped on the way to a module, is sent back to its
+// input's start and reports where it stands there after the module's start
+// has set the caption: the module keeps its "00:00" and its bar, and the
+// MPEG player's reports count again once it plays.
+TEST(SongPosition, TheMpegPlayersLateReportsLeaveAnotherEnginesDisplay) {
+  coreApp();
+  PositionRig r;
+  r.controller.setEngine(std::make_unique<FakeEngine>(EngineKind::ModPlayer));
+  r.controller.PlayPath(r.file("a.mp3"));
+  r.position.XaudioPlayerNotifyInputTimecode(0, 0, 3);
+  EXPECT_EQ(r.view.timeCode, " 00:00:03");
+  r.controller.PlayPath(r.file("b.mod"));
+  EXPECT_EQ(r.view.timeCode, "00:00");
+  r.view.seekPos = 7;
+  r.position.XaudioPlayerNotifyInputPosition(0);
+  r.position.XaudioPlayerNotifyInputTimecode(0, 0, 0);
+  EXPECT_EQ(r.view.timeCode, "00:00");
+  EXPECT_EQ(r.view.seekPos, 7);
+  r.controller.PlayPath(r.file("c.mp3"));
+  r.position.XaudioPlayerNotifyInputPosition(40);
+  r.position.XaudioPlayerNotifyInputTimecode(0, 0, 1);
+  EXPECT_EQ(r.view.timeCode, " 00:00:01");
+  EXPECT_EQ(r.view.seekPos, 40);
+}
+
 TEST(SongPosition, SeekBarRelease) {
   PositionRig r;
   r.controller.PlayPath(r.file("a.mp3"));
