@@ -15,6 +15,7 @@ void TrackPanel::XaudioPlayerNotifyInputName(const QString& name, const QString&
   eAlbum = info_.Album;
   eComments = info_.Comment;
   eFileName = info_.FileName;
+  genreRead_ = info_.Genre;
   genreIndex = info_.Genre <= 79 ? info_.Genre : Id3Genres::kCount;
   eGenre = Id3Genres::name(genreIndex);
 }
@@ -25,7 +26,11 @@ bool TrackPanel::CLBSaveTagClick(QString* error) {
   info_.SetYear(eYear);
   info_.SetAlbum(eAlbum);
   info_.SetComment(eComments);
-  info_.SetGenre(uint8_t(Id3Genres::number(eGenre)));
+  // A genre outside the named ones (80 and up: the extended lists of other
+  // taggers) shows "Unknown" and would be saved as none: the tag's own is
+  // written while the box says what it said when the tag was read.
+  const bool genreAsShown = eGenre == Id3Genres::name(genreIndex);
+  info_.SetGenre(genreAsShown ? genreRead_ : uint8_t(Id3Genres::number(eGenre)));
   return info_.WriteTag(error);
 }
 

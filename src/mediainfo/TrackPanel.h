@@ -30,6 +30,7 @@ class TrackPanel {
  private:
   PlayerView& view_;
   TMPEGAudio info_;
+  uint8_t genreRead_ = 255;  // the genre byte of the tag as read
 };
 
 // The scrolling track name: what it shows, what it restores after a

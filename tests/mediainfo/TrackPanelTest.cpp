@@ -57,6 +57,44 @@ TEST(TrackPanel, FillsTheBoxesAndMapsGenres) {
   EXPECT_EQ(panel.eArtist, "[notag]");
 }
 
+// Genres beyond the 80 named ones (other taggers' extended lists) show
+// "Unknown": a save that leaves that box alone keeps the tag's genre, where
+// writing "Unknown" as none lost it. A genre the user types is written.
+TEST(TrackPanel, AnUnnamedGenreSurvivesASaveThatLeavesItAlone) {
+  struct Case {
+    uint8_t genre;
+    const char* typed;  // null: the box is left as shown
+    uint8_t saved;
+  } cases[] = {
+      {89, nullptr, 89}, {255, nullptr, 255}, {17, nullptr, 17}, {89, "Rock", 17}, {89, "", 255}, {17, "Unknown", 255},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath("song.mp3");
+    QByteArray tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, 5, "Title");
+    tag[127] = char(c.genre);
+    testmedia::writeFile(p, frames() + tag);
+    FakeView view;
+    TrackPanel panel(view);
+    panel.XaudioPlayerNotifyInputName(p, p);
+    panel.eTitle = "Another";
+    if (c.typed) panel.eGenre = c.typed;
+    ASSERT_TRUE(panel.CLBSaveTagClick());
+    const QByteArray written = testmedia::readFile(p);
+    EXPECT_EQ(uint8_t(written.back()), c.saved) << int(c.genre) << " " << (c.typed ? c.typed : "(left)");
+    EXPECT_EQ(written.mid(written.size() - 125, 7), "Another");
+    if (c.typed || c.genre != 89) continue;
+    // Typed over and saved, then put back as it was shown: the tag's own.
+    panel.eGenre = "Rock";
+    ASSERT_TRUE(panel.CLBSaveTagClick());
+    panel.eGenre = "Unknown";
+    ASSERT_TRUE(panel.CLBSaveTagClick());
+    EXPECT_EQ(uint8_t(testmedia::readFile(p).back()), 89);
+  }
+}
+
 TEST(TrackNameDisplay, ScrollsAndRestoresAfterMessages) {
   TrackNameDisplay d;
   d.OffsetX = 57;
