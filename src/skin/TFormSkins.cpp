@@ -59,7 +59,13 @@ void TFormSkins::build() {
   row->addWidget(btnOK_);
   row->addWidget(close);
   pv->addLayout(row);
-  auto* site = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kSkinsSite), panel);
+  // The address as people write it, without its scheme: whole, it is wider
+  // than the dialog and was cut off. The link opens it whole.
+  const QUrl url(QString::fromLatin1(kSkinsSite));
+  QString shown = url.host() + url.path();
+  if (shown.startsWith(QLatin1String("www."))) shown.remove(0, 4);
+  auto* site = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(), shown.toHtmlEscaped()), panel);
+  site->setObjectName("Label1");
   site->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   connect(site, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
   pv->addWidget(site);

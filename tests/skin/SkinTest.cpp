@@ -330,6 +330,13 @@ TEST(TFormSkins, ListsSkinFoldersAndRefusesWhatIsNotASkin) {
   QObject::connect(&hostile, &TFormSkins::errorReported, [&](const QString& e) { errors << e; });
   hostile.btnOKClick();
   EXPECT_EQ(errors.size(), 2);
+
+  // The skins site's address fits the dialog, and its link opens it whole.
+  auto* site = dialog.findChild<QLabel*>("Label1");
+  ASSERT_NE(site, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_LE(site->sizeHint().width(), site->width()) << site->text().toStdString();
+  EXPECT_TRUE(site->text().contains(QStringLiteral("href=\"%1\"").arg(TFormSkins::kSkinsSite)));
 }
 
 }  // namespace
