@@ -329,6 +329,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
   formSkins_->hide();
   formArtist_->hide();
   QWidget::closeEvent(e);
+  emit closed();
 }
 
 void TFormMain::FormClose() {

@@ -99,6 +99,9 @@ class TFormMain : public QWidget {
   // The start-up is done: the stored list and the command line's files are
   // in; what later launches hand over may come now.
   void startedUp();
+  // The window has closed for good (the close sequence is done): the
+  // program ends with it, whatever other window is still open.
+  void closed();
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -139,11 +140,19 @@ extern "C" __attribute__((visibility("default"))) int korvo_player_main(int argc
   QObject::connect(&instance, &SingleInstance::handOffReceived, main, &TFormMain::WMHandOff);
   QObject::connect(main, &TFormMain::startedUp, &instance, &SingleInstance::deliver);
   QObject::connect(&closer, &SignalCloser::closeRequested, main, &TFormMain::closeFromSignal);
+  // Closing the main window ends the program. Qt would end it only when no
+  // window is left showing: with the about box or a dialog open, a close
+  // (a click, SIGTERM) left a process without a main window that still
+  // took every later launch's files.
+  QObject::connect(main, &TFormMain::closed, &app, [] { QCoreApplication::exit(0); });
+  const QPointer<TFormMain> mainAlive(main);
 
   main->show();
   QTimer::singleShot(0, &AudioSystem::instance(), [] { AudioSystem::instance().probe(); });
   if (!notKept.isEmpty()) main->tellNothingIsKept(notKept);
   const int rc = app.exec();
+  // The window, its engines and their threads go before the sound system.
+  delete mainAlive.data();
   AudioSystem::shutdown();
   return rc;
 }

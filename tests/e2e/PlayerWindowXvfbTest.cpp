@@ -244,4 +244,26 @@ TEST(ViewModesOnX, ACornerWindowReturnsToItsCorner) {
   EXPECT_EQ(r.setting("X"), "100");  // NormalPosition kept through the corner
 }
 
+// Closing the main window ends the program even while another of its
+// windows shows (here the about box, opened from the main menu with its
+// mnemonic): Qt alone would wait for the last window, and the process,
+// windowless, went on taking every later launch's files.
+TEST(ViewModesOnX, ClosingEndsThePlayerWhileTheAboutBoxIsOpen) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is needed";
+  RunningPlayer r("[Properties]\nX=100\nY=60\nOnTop=0\nSkin=Default\n");
+  ASSERT_TRUE(waitFor([&] { return windowOfHeight(116).isValid(); }, 10000));
+  // The menu button (Default skin: left 5, top 4, 13 × 9), then "&About".
+  const QRect main = windowOfHeight(116);
+  xdo({"mousemove", QString::number(main.x() + 11), QString::number(main.y() + 8), "click", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  xdo({"key", "a"});
+  ASSERT_TRUE(waitFor([&] { return korvoWindows().size() >= 2; }, 5000)) << korvoWindows().size();
+  ::kill(pid_t(r.p.processId()), SIGTERM);
+  EXPECT_TRUE(r.p.waitForFinished(15000));
+  EXPECT_EQ(r.p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(r.p.exitCode(), 0);
+  EXPECT_EQ(r.setting("X"), "100");  // the close sequence ran
+  if (r.p.state() != QProcess::NotRunning) r.p.kill();
+}
+
 }  // namespace
