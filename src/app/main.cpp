@@ -2,11 +2,11 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <cstdio>
