@@ -238,18 +238,24 @@ TEST(Stream, AGoodConnectionThatBreaksIsCalledAgainAtOnce) {
   }
 }
 
-// Playlists that name the stream, and redirects to it, all lead there.
+// Playlists that name the stream, and redirects to it, all lead there;
+// so does a station that answers "ICY 200 OK" in the old SHOUTcast way.
 TEST(Stream, StationLinksThatArePlaylistsOrRedirects) {
   IcyServer::Options o = station();
   if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";
   o.fast = true;
-  IcyServer server(o);
-  for (const char* path : {"/station.pls", "/station.m3u", "/r"}) {
-    Radio r;
-    r.play(server.url(path));
-    EXPECT_TRUE(r.waitFor([&] { return r.titles.contains("Korvo Test Radio"); }, 10000)) << path;
-    EXPECT_TRUE(r.waitFor([&] { return listening::firstAudible(r.ear.take()) < r.ear.frames(); }, 10000)) << path;
-    r.player->Stop();
+  for (const bool icyStatusLine : {false, true}) {
+    o.icyStatusLine = icyStatusLine;
+    IcyServer server(o);
+    for (const char* path : {"/stream", "/station.pls", "/station.m3u", "/r"}) {
+      Radio r;
+      r.play(server.url(path));
+      EXPECT_TRUE(r.waitFor([&] { return r.titles.contains("Korvo Test Radio"); }, 10000))
+          << path << " icy " << icyStatusLine << " " << r.nackReason.toStdString();
+      EXPECT_TRUE(r.waitFor([&] { return listening::firstAudible(r.ear.take()) < r.ear.frames(); }, 10000))
+          << path << " icy " << icyStatusLine;
+      r.player->Stop();
+    }
   }
 }
 
@@ -260,6 +266,7 @@ TEST(Stream, BadServersEndWithTheirReason) {
     IcyServer::Mode mode;
     const char* says;
   } cases[] = {{IcyServer::Mode::NotFound, "the server answered 404 Not Found"},
+               {IcyServer::Mode::Full, "the server answered 401 Service Unavailable"},
                {IcyServer::Mode::Html, "the server sent a web page, not audio (text/html)"},
                {IcyServer::Mode::EndlessHeader, "the server's answer never ends its header"},
                {IcyServer::Mode::RedirectLoop, "round in circles"},

@@ -23,6 +23,7 @@ class IcyServer {
     EndlessHeader, // a header that never ends
     RedirectLoop,  // every path redirects to itself
     NoAudio,       // 200 audio/mpeg, but bytes that are not MPEG
+    Full,          // "ICY 401 Service Unavailable", as a full SHOUTcast 1 server says
   };
   struct Options {
     Mode mode = Mode::Stream;
@@ -35,6 +36,7 @@ class IcyServer {
     int jitterMs = 0;        // each chunk late by up to this much
     double dropAfterSeconds = 0;  // the first connection breaks after this much audio
     int maxSeconds = 120;
+    bool icyStatusLine = false;  // the station answers "ICY 200 OK", as SHOUTcast 1 servers do
   };
 
   explicit IcyServer(Options options);

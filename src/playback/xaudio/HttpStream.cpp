@@ -255,6 +255,11 @@ HttpStream::Outcome HttpStream::transfer(const std::string& url) {
     return Outcome::Fatal;
   }
   curl_slist* headers = api->curl_slist_append(nullptr, "Icy-MetaData: 1");
+  // SHOUTcast 1 servers answer "ICY 200 OK" (or "ICY 401 Service
+  // Unavailable" when full), which curl takes for HTTP/0.9 and refuses
+  // unless told it is a status line. curl counts every such line as 200;
+  // the header callback reads the real code.
+  curl_slist* icyStatus = api->curl_slist_append(nullptr, "ICY");
   CURL* c = curl.get();
   setopt(c, CURLOPT_URL, url.c_str());
   // Only web links: a redirect or a playlist must never lead to a file on
@@ -266,6 +271,7 @@ HttpStream::Outcome HttpStream::transfer(const std::string& url) {
   setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
   setopt(c, CURLOPT_USERAGENT, kUserAgent);
   setopt(c, CURLOPT_HTTPHEADER, headers);
+  setopt(c, CURLOPT_HTTP200ALIASES, icyStatus);
   setopt(c, CURLOPT_NOSIGNAL, 1L);
   setopt(c, CURLOPT_HEADERFUNCTION, &HttpStream::onHeader);
   setopt(c, CURLOPT_HEADERDATA, this);
@@ -277,11 +283,13 @@ HttpStream::Outcome HttpStream::transfer(const std::string& url) {
   lastByte_ = Clock::now();
   const CURLcode code = api->curl_easy_perform(c);
   api->curl_slist_free_all(headers);
+  api->curl_slist_free_all(icyStatus);
   if (abort_) return Outcome::Aborted;
   if (!response_.refusal.isEmpty()) return gotBody_ ? Outcome::Dropped : Outcome::Fatal;
   if (code == CURLE_OK && !response_.checked) {
-    // An answer with no body at all (a bare 404).
-    getinfo(c, CURLINFO_RESPONSE_CODE, &response_.status);
+    // An answer with no body at all (a bare 404). The status line's own
+    // code, when it had one, outranks curl's: an ICY line is 200 to curl.
+    if (response_.status == 0) getinfo(c, CURLINFO_RESPONSE_CODE, &response_.status);
     if (!checkResponse()) return Outcome::Fatal;
   }
   if (response_.playlist) return code == CURLE_OK ? Outcome::Playlist : Outcome::Fatal;
