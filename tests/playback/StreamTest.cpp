@@ -150,6 +150,17 @@ TEST(IcyDemuxer, TakesOutMetadataWhereverTheBytesBreak) {
                {"StreamUrl='only';", ""},
                {"StreamTitle='';", ""}};
   for (const Case& c : cases) EXPECT_EQ(IcyDemuxer::streamTitle(c.block), c.title) << c.block;
+  // Titles in UTF-8 read as such; the older stations' Windows-1252 (or
+  // Latin-1) ones too, instead of turning into replacement characters.
+  const struct {
+    const char* sent;
+    const char16_t* shown;
+  } texts[] = {{"Beyonc\xc3\xa9 \xe2\x80\x93 Halo", u"Beyonc\u00e9 \u2013 Halo"},
+               {"Beyonc\xe9 - Halo", u"Beyonc\u00e9 - Halo"},
+               {"\x93Quoted\x94 \x80 5 \x96 caf\xe9", u"\u201cQuoted\u201d \u20ac 5 \u2013 caf\u00e9"},
+               {"Plain", u"Plain"},
+               {"", u""}};
+  for (const auto& t : texts) EXPECT_EQ(IcyDemuxer::readable(t.sent), QString::fromUtf16(t.shown)) << t.sent;
   IcyDemuxer none(0);
   std::string audio;
   std::vector<IcyDemuxer::Title> titles;

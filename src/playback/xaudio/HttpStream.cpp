@@ -362,7 +362,7 @@ size_t HttpStream::header(const char* data, size_t n) {
     response_.metaint = v > 0 && v <= 1024 * 1024 ? size_t(v) : 0;
   } else if (name == "icy-name") {
     std::lock_guard<std::mutex> lock(m_);
-    station_ = QString::fromUtf8(value.c_str()).left(200);
+    station_ = IcyDemuxer::readable(value).left(200);
   } else if (name == "icy-br") {
     std::lock_guard<std::mutex> lock(m_);
     kbps_ = int(std::clamp(std::strtol(value.c_str(), nullptr, 10), 0L, 10000L));

@@ -1,5 +1,6 @@
 #include "playback/xaudio/IcyDemuxer.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 void IcyDemuxer::feed(const char* bytes, size_t n, std::string& audio, std::vector<Title>& titles) {
@@ -62,4 +63,22 @@ std::string IcyDemuxer::streamTitle(const std::string& block) {
   std::string title = block.substr(from, end - from);
   while (!title.empty() && (title.back() == '\0' || title.back() == ' ')) title.pop_back();
   return title;
+}
+
+QString IcyDemuxer::readable(const std::string& sent) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString asUtf8 = utf8(QByteArrayView(sent.data(), qsizetype(sent.size())));
+  if (!utf8.hasError()) return asUtf8;
+  // Where Windows-1252 differs from Latin-1; the five codes it leaves
+  // unassigned stay as Latin-1 has them.
+  static constexpr char16_t k80to9f[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString out(qsizetype(sent.size()), Qt::Uninitialized);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const auto b = static_cast<unsigned char>(sent[i]);
+    out[qsizetype(i)] = QChar(b >= 0x80 && b <= 0x9f ? k80to9f[b - 0x80] : char16_t(b));
+  }
+  return out;
 }

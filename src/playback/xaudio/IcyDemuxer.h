@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,11 @@ class IcyDemuxer {
   // The StreamTitle of one metadata block ("" when it has none). Its value
   // runs to the "';" that ends it, so a title holding a quote survives.
   static std::string streamTitle(const std::string& block);
+
+  // A station's text (a title, its name) as a listener reads it: UTF-8 when
+  // it is valid UTF-8, else Windows-1252, the code page of the Windows
+  // programs that fed the older stations.
+  static QString readable(const std::string& sent);
 
  private:
   size_t metaint_;

@@ -190,7 +190,7 @@ void XaudioDecoder::takeStreamNews() {
   }
   for (IcyDemuxer::Title& t : http->takeTitles()) {
     // Its audio comes out of the decoder from about here on.
-    titles_.push_back(Title{framesMade_, QString::fromUtf8(t.text.c_str())});
+    titles_.push_back(Title{framesMade_, IcyDemuxer::readable(t.text)});
     if (titles_.size() > 16) titles_.pop_front();
   }
 }
