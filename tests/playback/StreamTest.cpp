@@ -276,9 +276,13 @@ TEST(Stream, BadServersEndWithTheirReason) {
   struct Case {
     IcyServer::Mode mode;
     const char* says;
+    const char* contentType = "audio/mpeg";
   } cases[] = {{IcyServer::Mode::NotFound, "the server answered 404 Not Found"},
                {IcyServer::Mode::Full, "the server answered 401 Service Unavailable"},
                {IcyServer::Mode::Html, "the server sent a web page, not audio (text/html)"},
+               // The decoder would find false frames in these and play noise.
+               {IcyServer::Mode::Stream, "the station sends AAC, not MPEG audio (audio/aacp)", "audio/aacp"},
+               {IcyServer::Mode::Stream, "the station sends Ogg, not MPEG audio (application/ogg)", "application/ogg"},
                {IcyServer::Mode::EndlessHeader, "the server's answer never ends its header"},
                {IcyServer::Mode::RedirectLoop, "round in circles"},
                {IcyServer::Mode::NoAudio, "the stream is not MPEG audio"},
@@ -286,6 +290,7 @@ TEST(Stream, BadServersEndWithTheirReason) {
   for (const Case& c : cases) {
     IcyServer::Options o;
     o.mode = c.mode;
+    o.contentType = c.contentType;
     IcyServer server(o);
     Radio r;
     r.play(server.url());

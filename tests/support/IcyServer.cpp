@@ -139,7 +139,7 @@ void IcyServer::answer(int fd) {
 void IcyServer::stream(int fd, bool metadata) {
   const size_t metaint = metadata ? o_.metaint : 0;
   std::string head = std::string(o_.icyStatusLine ? "ICY 200 OK" : "HTTP/1.0 200 OK") +
-                     "\r\nContent-Type: audio/mpeg\r\nicy-name: " + o_.station +
+                     "\r\nContent-Type: " + o_.contentType + "\r\nicy-name: " + o_.station +
                      "\r\nicy-br: " + std::to_string(o_.kbps) + "\r\n";
   if (metaint > 0) head += "icy-metaint: " + std::to_string(metaint) + "\r\n";
   head += "\r\n";

@@ -36,6 +36,7 @@ class IcyServer {
     int jitterMs = 0;        // each chunk late by up to this much
     double dropAfterSeconds = 0;  // the first connection breaks after this much audio
     int maxSeconds = 120;
+    std::string contentType = "audio/mpeg";  // of the station (/stream)
     bool icyStatusLine = false;  // the station answers "ICY 200 OK", as SHOUTcast 1 servers do
   };
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,19 @@ bool looksLikePlaylist(const std::string& url) {
     if (path.size() > std::strlen(ext) && path.compare(path.size() - std::strlen(ext), std::string::npos, ext) == 0)
       return true;
   return false;
+}
+
+// A station's audio in another format than MPEG: what its type names, or
+// "" for MPEG audio and for types that say nothing of the format. The
+// decoder would find false frame headers in such bytes and play noise.
+std::string otherAudioFormat(const std::string& type) {
+  if (type.rfind("video/", 0) == 0) return "video";
+  static const std::pair<const char*, const char*> kinds[] = {
+      {"aac", "AAC"}, {"mp4", "MP4"}, {"m4a", "MP4"}, {"opus", "Opus"}, {"vorbis", "Ogg"},
+      {"ogg", "Ogg"}, {"flac", "FLAC"}, {"webm", "WebM"}, {"wav", "WAV"}, {"x-ms-wma", "WMA"}};
+  for (const auto& [part, name] : kinds)
+    if (type.find(part) != std::string::npos) return name;
+  return std::string();
 }
 
 bool isPlaylistType(const std::string& type) {
@@ -385,6 +399,11 @@ bool HttpStream::checkResponse() {
   if (type.rfind("text/", 0) == 0 || type.find("html") != std::string::npos || type.find("json") != std::string::npos ||
       type.find("xml") != std::string::npos) {
     response_.refusal = "the server sent a web page, not audio (" + QString::fromUtf8(type.c_str()).left(80) + ")";
+    return false;
+  }
+  if (const std::string format = otherAudioFormat(type); !format.empty()) {
+    response_.refusal = QStringLiteral("the station sends %1, not MPEG audio (%2)")
+                            .arg(QString::fromStdString(format), QString::fromUtf8(type.c_str()).left(80));
     return false;
   }
   demux_ = IcyDemuxer(response_.metaint);
