@@ -151,6 +151,15 @@ void PlaybackController::TrackFinished() {
   } else if (repeat_) {
     xaudio_.Stop();
     xaudio_.Play();
+  } else if (queue_.count() == 0) {
+    // A lone item (from the command line, a drop) has nowhere to go on to:
+    // it is over, and the player stops counting as playing, or the
+    // analyser would run on over silence and the desktop would be told a
+    // track still plays. The display keeps where it ended, and Play starts
+    // the item again, the only one there is.
+    setPlaying(false);
+    view_.repaintAnalyser();
+    currentPath_ = startedPath_;
   } else {
     btnNextClick();
   }

@@ -151,6 +151,21 @@ TEST(PlaybackController, EndOfTrackPolicy) {
   r.controller.TrackFinished();  // the list wraps
   EXPECT_EQ(r.opened().last(), "InputOpen " + a);
 
+  // A lone item with an empty playlist ends there: nothing plays on, and
+  // the player no longer counts as playing; Play starts it again.
+  {
+    Rig lone;
+    const QString c = lone.file("c.mp3");
+    lone.controller.PlayPath(c);
+    lone.xaudio.log.clear();
+    lone.controller.TrackFinished();
+    EXPECT_TRUE(lone.xaudio.log.isEmpty());
+    EXPECT_FALSE(lone.controller.IsPlaying());
+    lone.controller.btnPlayClick();
+    EXPECT_EQ(lone.opened(), QStringList({"InputOpen " + c}));
+    EXPECT_TRUE(lone.controller.IsPlaying());
+  }
+
   r.xaudio.log.clear();
   r.controller.XaudioPlayerNotifyPlayerState(0);  // stopped: rewind for the next Play
   r.controller.XaudioPlayerNotifyPlayerState(1);
