@@ -24,6 +24,7 @@ struct PlayerRig {
   std::atomic<bool> pumping{true};
   std::atomic<uint64_t> heard{0};
   std::atomic<double> energy{0};
+  std::atomic<uint64_t> sounding{0};  // frames that were not silent
   std::thread pump;
   std::unique_ptr<TXaudioPlayer> player = std::make_unique<TXaudioPlayer>(mixer);
   QStringList events;
@@ -51,8 +52,13 @@ struct PlayerRig {
         const size_t n = std::min<size_t>(Mixer::kMaxRenderFrames, size_t(88 * speed));
         mixer.render(buf.data(), n);
         double e = 0;
-        for (size_t i = 0; i < n * 2; ++i) e += double(buf[i]) * buf[i];
+        uint64_t loud = 0;
+        for (size_t i = 0; i < n; ++i) {
+          e += double(buf[2 * i]) * buf[2 * i] + double(buf[2 * i + 1]) * buf[2 * i + 1];
+          loud += buf[2 * i] != 0.0f || buf[2 * i + 1] != 0.0f;
+        }
         energy = energy + e;
+        sounding += loud;
         heard += n;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
@@ -183,6 +189,22 @@ TEST(TXaudioPlayer, FixturesAndBrokenFiles) {
   r.player->InputOpen(dir.filePath("cut.mp3"));
   r.player->Play();
   EXPECT_TRUE(r.waitFor([&] { return r.saw("state 3"); }));
+}
+
+// A file joined from parts of different rates (a recording cut and glued
+// by a simple tool) plays each part at its own rate: 2 s at 44.1 kHz then
+// 4 s at 22.05 kHz are 6 s of sound, not 4 s with the second part an
+// octave high.
+TEST(TXaudioPlayer, APartAtAnotherRatePlaysAtItsOwn) {
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.mp3"), b = dir.filePath("b.mp3"), joined = dir.filePath("joined.mp3");
+  if (!testmedia::makeMp3(a, 2.0) || !testmedia::makeMp3(b, 4.0, 22050, 1)) GTEST_SKIP() << "sox and lame are needed";
+  testmedia::writeFile(joined, testmedia::readFile(a) + testmedia::readFile(b));
+  PlayerRig r(8);
+  r.player->InputOpen(joined);
+  r.player->Play();
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3"); }, 20000));
+  EXPECT_NEAR(double(r.sounding.load()) / Mixer::kRate, 6.0, 0.2);
 }
 
 TEST(TXaudioPlayer, EqualizerLevelsAreAudible) {

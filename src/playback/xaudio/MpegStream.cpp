@@ -156,7 +156,11 @@ MpegStream::Decoded MpegStream::decodeFile(std::vector<float>& out) {
     unsigned char* audio = nullptr;
     size_t bytes = 0;
     const int r = mpg123_decode_frame(mh_, &num, &audio, &bytes);
-    if (r == MPG123_NEW_FORMAT) continue;
+    if (r == MPG123_NEW_FORMAT) {
+      // Files joined from parts of other rates: each part at its own.
+      if (!formatChanged()) return Decoded::End;
+      continue;
+    }
     if (r != MPG123_OK) {
       // The end, or a file that breaks off: either way the input has ended.
       if (resampler_) resampler_->drain(out);
