@@ -1,7 +1,9 @@
 #include "app/MainView.h"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "controls/TEZLabel.h"
 #include "controls/TSlider.h"
@@ -15,7 +17,16 @@ void MainView::showError(const QString& text) {
   auto* box = new QMessageBox(QMessageBox::Warning, kTitle, text, QMessageBox::Ok, &window_);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
-  box->show();
+  // Asked for while the window is being shown (its start-up runs in its
+  // show event, and a broken file named on the command line or a missing
+  // skin says so there): Qt may still give the window a new X window before
+  // mapping it, and a box shown now would belong to the old one, which no
+  // window manager keeps it above. It waits for the window that is mapped.
+  const QWindow* handle = window_.windowHandle();
+  if (handle && !handle->isVisible())
+    QTimer::singleShot(0, box, &QWidget::show);
+  else
+    box->show();
 }
 
 void MainView::setApplicationTitle(const QString& title) { window_.setWindowTitle(title); }

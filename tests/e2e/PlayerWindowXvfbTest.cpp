@@ -266,4 +266,38 @@ TEST(ViewModesOnX, ClosingEndsThePlayerWhileTheAboutBoxIsOpen) {
   if (r.p.state() != QProcess::NotRunning) r.p.kill();
 }
 
+// A broken file named on the command line is reported in a box while the
+// window is still being shown, and Qt gives the window a new X window
+// before it maps it (the always-on-top setting is applied in between). The
+// box must belong to the window that is mapped: tied to a window that is
+// gone, the window manager lets the always-on-top window cover it.
+TEST(ViewModesOnX, AnErrorBoxAtStartBelongsToTheWindowThatIsShown) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
+    GTEST_SKIP() << "xdotool and xprop are needed";
+  QTemporaryDir media;
+  const QString broken = media.filePath("broken.mid");
+  testmedia::writeFile(broken, "this is no MIDI file");
+  RunningPlayer r("[Properties]\nX=100\nY=60\nSkin=Default\n", "null", {}, {broken});
+  QString mainId, boxId;
+  ASSERT_TRUE(waitFor([&] {
+    mainId.clear();
+    boxId.clear();
+    for (const QString& id : xdo({"search", "--onlyvisible", "--class", "korvo"}).split('\n', Qt::SkipEmptyParts)) {
+      const bool isMain = xdo({"getwindowgeometry", "--shell", id}).contains("HEIGHT=116");
+      (isMain ? mainId : boxId) = id;
+    }
+    return !mainId.isEmpty() && !boxId.isEmpty();
+  }, 10000));
+  QProcess xprop;
+  xprop.start("xprop", {"-id", boxId, "WM_TRANSIENT_FOR"});
+  ASSERT_TRUE(xprop.waitForFinished(10000));
+  const QString said = QString::fromUtf8(xprop.readAllStandardOutput());
+  const qsizetype at = said.indexOf("0x");
+  ASSERT_GE(at, 0) << said.toStdString();
+  bool ok = false;
+  EXPECT_EQ(said.mid(at).trimmed().toULongLong(&ok, 16), mainId.toULongLong()) << said.toStdString();
+  EXPECT_TRUE(ok);
+  r.stop();
+}
+
 }  // namespace

@@ -21,8 +21,11 @@ struct RunningPlayer {
   QTemporaryDir dir;
   QString home = dir.filePath("home");
   QProcess p;
+  QStringList args;  // the command line
   // A null ini leaves the home fresh.
-  explicit RunningPlayer(const QByteArray& ini, const QString& audio = "null", const QByteArray& playlist = {}) {
+  explicit RunningPlayer(const QByteArray& ini, const QString& audio = "null", const QByteArray& playlist = {},
+                         const QStringList& arguments = {})
+      : args(arguments) {
     QDir().mkpath(home);
     if (!ini.isNull()) testmedia::writeFile(home + "/Korvo.ini", ini);
     if (!playlist.isNull()) testmedia::writeFile(home + "/korvopl.m3u", playlist);
@@ -44,7 +47,7 @@ struct RunningPlayer {
     start();
   }
   // Again, in the same home (after stop()).
-  void start() { p.start(KORVO_BINARY, {}); }
+  void start() { p.start(KORVO_BINARY, args); }
   int stop() {
     ::kill(pid_t(p.processId()), SIGTERM);
     p.waitForFinished(15000);
