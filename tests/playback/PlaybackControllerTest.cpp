@@ -186,11 +186,15 @@ TEST(PlaybackController, RefusalsShowWhyAndStop) {
   };
   for (const Case& c : cases) {
     Rig r;
-    if (!c.lastStream.isEmpty()) r.settings.writeString("Properties", "LastStream", c.lastStream);
+    r.controller.PlayPath(r.file("a.mp3"));
+    r.xaudio.log.clear();
+    r.settings.writeString("Properties", "LastStream", c.lastStream);
     r.view.trackName = "before";
     r.controller.XaudioPlayerNotifyNack(c.command);
     EXPECT_EQ(r.view.trackName, c.shown) << c.command;
     EXPECT_EQ(r.xaudio.log, c.stops ? QStringList({"Stop"}) : QStringList()) << c.command;
+    // A refused item is not playing.
+    EXPECT_EQ(r.controller.IsPlaying(), !c.stops) << c.command;
   }
 }
 
