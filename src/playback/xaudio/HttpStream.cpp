@@ -52,7 +52,6 @@ bool looksLikePlaylist(const std::string& url) {
 // "" for MPEG audio and for types that say nothing of the format. The
 // decoder would find false frame headers in such bytes and play noise.
 std::string otherAudioFormat(const std::string& type) {
-  if (type.rfind("video/", 0) == 0) return "video";
   static const std::pair<const char*, const char*> kinds[] = {
       {"aac", "AAC"}, {"mp4", "MP4"}, {"m4a", "MP4"}, {"opus", "Opus"}, {"vorbis", "Ogg"},
       {"ogg", "Ogg"}, {"flac", "FLAC"}, {"webm", "WebM"}, {"wav", "WAV"}, {"x-ms-wma", "WMA"}};
