@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -281,6 +282,7 @@ void TFormMain::refreshToggles() {
 
 void TFormMain::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  trackName_->setOnScreen(!isMinimized());
   if (!shell_->RestoringFromTray() && !shownOnce_) {
     shownOnce_ = true;
     view_->setLive();
@@ -288,7 +290,17 @@ void TFormMain::showEvent(QShowEvent* e) {
   }
 }
 
+void TFormMain::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  // Hidden in the tray or minimised while the music plays on: no tick until
+  // the window is back, where each would wake the player for nothing. The
+  // MPEG player's reports then wake it themselves, a few times a second.
+  trackName_->setOnScreen(false);
+}
+
 const TrackNameDisplay& TFormMain::trackName() const { return trackName_->display(); }
+
+bool TFormMain::analyserTimerRuns() const { return trackName_->isRunning(); }
 
 void TFormMain::TimerAnalyzerTimer() {
   // The MPEG player's position and time, kept for this tick.
@@ -380,6 +392,7 @@ void TFormMain::FormClose() {
 
 void TFormMain::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && trackName_) trackName_->setOnScreen(isVisible() && !isMinimized());
   if (e->type() == QEvent::WindowStateChange && !isMinimized()) shell_->restoredByWindowManager();
 }
 

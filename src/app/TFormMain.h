@@ -65,6 +65,8 @@ class TFormMain : public QWidget {
   TFormSkins& skinsDialog() { return *formSkins_; }
   TfSetAsDefault& setAsDefaultDialog() { return *setAsDefault_; }
   const TrackNameDisplay& trackName() const;
+  // The analyser timer runs (it wakes the player 18 times a second).
+  bool analyserTimerRuns() const;
   SongPosition& position() { return *position_; }
   ViewModeSwitcher& viewModes() { return *switcher_; }
   MainMenu& menu() { return *menu_; }
@@ -105,6 +107,7 @@ class TFormMain : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;

@@ -25,7 +25,7 @@ void TrackNameScroller::update(bool keepCorner) {
     display_.OffsetX = 0;
     name_->setOffsetX(0);
   }
-  const bool run = !fits || keepCorner_ || animating_;
+  const bool run = onScreen_ && (!fits || keepCorner_ || animating_);
   if (run == timer_->isActive()) return;
   run ? timer_->start() : timer_->stop();
   emit running(run);
@@ -56,3 +56,10 @@ void TrackNameScroller::setAnimating(bool on) {
   animating_ = on;
   update(keepCorner_);
 }
+
+void TrackNameScroller::setOnScreen(bool on) {
+  onScreen_ = on;
+  update(keepCorner_);
+}
+
+bool TrackNameScroller::isRunning() const { return timer_->isActive(); }

@@ -24,6 +24,10 @@ class TrackNameScroller : public QObject {
   void update(bool keepCorner);
   // The analyser draws (something plays and it has a style): the timer runs.
   void setAnimating(bool on);
+  // The window is on the screen (not hidden in the tray or minimised):
+  // off it, nothing is drawn or kept in a corner, and the timer rests.
+  void setOnScreen(bool on);
+  bool isRunning() const;
   void stop();
   // One tick's scroll step; the caller paints the name (true: it moved).
   bool scroll();
@@ -46,4 +50,5 @@ class TrackNameScroller : public QObject {
   QTimer* timer_;
   bool keepCorner_ = false;
   bool animating_ = false;
+  bool onScreen_ = true;
 };

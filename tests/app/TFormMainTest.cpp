@@ -212,6 +212,29 @@ TEST(TFormMain, TheAnalyserBoxCyclesItsStylesAndNoneStillScrolls) {
   EXPECT_EQ(h.ini().readString("Properties", "Vis", ""), "None");
 }
 
+// Hidden in the tray or minimised while a name scrolls and the music plays,
+// the window is not woken 18 times a second to draw what nobody sees; back
+// on the screen, it ticks again.
+TEST(TFormMain, TheAnalyserTimerRestsWhileTheWindowIsOffTheScreen) {
+  app();
+  Home h;
+  const QString song = h.path + QString(120, 'x') + ".mp3";
+  if (!testmedia::makeMp3(song, 20.0)) GTEST_SKIP() << "sox and lame are needed";
+  TFormMain w(h.path, QString());
+  w.show();
+  w.controller().PlayPath(song);
+  ASSERT_TRUE(w.analyserTimerRuns());
+  w.hide();
+  EXPECT_FALSE(w.analyserTimerRuns());
+  w.show();
+  EXPECT_TRUE(w.analyserTimerRuns());
+  w.setWindowState(Qt::WindowMinimized);
+  EXPECT_FALSE(w.analyserTimerRuns());
+  w.setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(w.analyserTimerRuns());
+  w.close();
+}
+
 TEST(TFormMain, VolumeAndBalanceBarsAndTheirLevelsAcrossARestart) {
   app();
   Home h;
