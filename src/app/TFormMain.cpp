@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QMoveEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -86,6 +87,12 @@ void TFormMain::FormCreate() {
   c_ = MainControls::create(this);
   trackName_ = new TrackNameScroller(c_.TrackName, c_.TrackName1, this);
   connect(trackName_, &TrackNameScroller::tick, this, &TFormMain::TimerAnalyzerTimer);
+  cornerCheck_ = new QTimer(this);
+  cornerCheck_->setSingleShot(true);
+  cornerCheck_->setInterval(54);
+  connect(cornerCheck_, &QTimer::timeout, this, [this] {
+    if (!skin_->applying() && switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
+  });
   view_ = std::make_unique<MainView>(*this, c_, *trackName_, viewState_);
   playlist_ = new PlaylistModel(this);
   xaudio_ = new TXaudioPlayer(AudioSystem::instance().mixer(), &AudioSystem::instance(), this);
@@ -302,11 +309,18 @@ const TrackNameDisplay& TFormMain::trackName() const { return trackName_->displa
 
 bool TFormMain::analyserTimerRuns() const { return trackName_->isRunning(); }
 
+void TFormMain::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  // Checked once the move has settled rather than at every analyser tick,
+  // so a corner window wakes nobody while it stays put; a window manager
+  // that keeps pushing it back meets one answer a tick, as before.
+  if (cornerCheck_ && switcher_ && skin_ && !skin_->applying() && switcher_->outOfCorner(pos(), size()))
+    cornerCheck_->start();
+}
+
 void TFormMain::TimerAnalyzerTimer() {
   // The MPEG player's position and time, kept for this tick.
   xaudio_->takeNotifications();
-  // A corner window that was moved away goes back to its corner.
-  if (switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
   // Each box is painted here and now: an update() would post an event and
   // wake the loop a second time at every tick. Both go to the display in
   // one piece.

@@ -32,6 +32,7 @@ class TFormSkins;
 class TfSetAsDefault;
 class TNKImageForm;
 class TrackNameScroller;
+class QTimer;
 class TXaudioPlayer;
 class ViewModeSwitcher;
 class Equalizer;
@@ -108,6 +109,7 @@ class TFormMain : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
@@ -174,4 +176,7 @@ class TFormMain : public QWidget {
   TFormArtist* formArtist_ = nullptr;
   TrackNameScroller* trackName_ = nullptr;
   std::unique_ptr<MainView> view_;
+  // A corner window that was moved away goes back to its corner this long
+  // (one analyser tick) after the move.
+  QTimer* cornerCheck_ = nullptr;
 };

@@ -18,14 +18,14 @@ void TrackNameScroller::ShowTrackName(const QString& text) {
   name1_->setText(text);
 }
 
-void TrackNameScroller::update(bool keepCorner) {
-  keepCorner_ = keepCorner;
+void TrackNameScroller::update(bool inCorner) {
+  inCorner_ = inCorner;
   const bool fits = name_->textWidth() <= name_->width();
   if (fits && display_.TrackNameScrolling) {
     display_.OffsetX = 0;
     name_->setOffsetX(0);
   }
-  const bool run = onScreen_ && (!fits || keepCorner_ || animating_);
+  const bool run = onScreen_ && !inCorner_ && (!fits || animating_);
   if (run == timer_->isActive()) return;
   run ? timer_->start() : timer_->stop();
   emit running(run);
@@ -54,12 +54,12 @@ int TrackNameScroller::boxWidth() const { return name_->width(); }
 
 void TrackNameScroller::setAnimating(bool on) {
   animating_ = on;
-  update(keepCorner_);
+  update(inCorner_);
 }
 
 void TrackNameScroller::setOnScreen(bool on) {
   onScreen_ = on;
-  update(keepCorner_);
+  update(inCorner_);
 }
 
 bool TrackNameScroller::isRunning() const { return timer_->isActive(); }

@@ -10,9 +10,10 @@ class TRDText;
 
 // The track name display (TrackName, and TrackName1 that small modes show)
 // and the analyser timer that scrolls it. The timer runs only while it has
-// work: a name wider than its box scrolls (one that fits stands still at
-// the left), and a corner window is kept in its corner; an idle player is
-// not woken 18 times a second. UI thread only.
+// work the user can see: a name wider than its box scrolls (one that fits
+// stands still at the left), or the analyser draws. An idle player, or one
+// shown as a corner's button strip or not at all, is not woken 18 times a
+// second. UI thread only.
 class TrackNameScroller : public QObject {
   Q_OBJECT
  public:
@@ -20,8 +21,10 @@ class TrackNameScroller : public QObject {
 
   const TrackNameDisplay& display() const { return display_; }
   void ShowTrackName(const QString& text);
-  // Starts or stops the timer; keepCorner: a corner mode is shown.
-  void update(bool keepCorner);
+  // Starts or stops the timer, as the name and its box now stand; inCorner:
+  // the window is a corner's button strip, which shows neither the name nor
+  // the analyser.
+  void update(bool inCorner);
   // The analyser draws (something plays and it has a style): the timer runs.
   void setAnimating(bool on);
   // The window is on the screen (not hidden in the tray or minimised):
@@ -48,7 +51,7 @@ class TrackNameScroller : public QObject {
   QLabel* name1_;
   TrackNameDisplay display_;
   QTimer* timer_;
-  bool keepCorner_ = false;
+  bool inCorner_ = false;
   bool animating_ = false;
   bool onScreen_ = true;
 };

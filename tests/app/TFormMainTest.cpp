@@ -235,6 +235,27 @@ TEST(TFormMain, TheAnalyserTimerRestsWhileTheWindowIsOffTheScreen) {
   w.close();
 }
 
+// A corner's button strip shows neither the name nor the analyser: the
+// timer rests there, playing or not, and a strip moved away still goes
+// back to its corner.
+TEST(TFormMain, ACornerStripWakesNobodyAndGoesBackWhenMoved) {
+  app();
+  Home h;
+  const QString song = h.path + QString(120, 'x') + ".mp3";
+  if (!testmedia::makeMp3(song, 20.0)) GTEST_SKIP() << "sox and lame are needed";
+  h.ini().writeString("Properties", "PlayerMode", "Top_Right");
+  TFormMain w(h.path, QString());
+  w.show();
+  ASSERT_TRUE(testmedia::waitProcessingEvents([&] { return !w.skin().applying(); }, 5000));
+  const QPoint corner = w.pos();
+  w.controller().PlayPath(song);
+  EXPECT_FALSE(w.analyserTimerRuns());
+  w.move(corner + QPoint(-200, 150));
+  EXPECT_TRUE(testmedia::waitProcessingEvents([&] { return w.pos() == corner; }, 2000)) << w.pos().x() << "," << w.pos().y();
+  EXPECT_FALSE(w.analyserTimerRuns());
+  w.close();
+}
+
 TEST(TFormMain, VolumeAndBalanceBarsAndTheirLevelsAcrossARestart) {
   app();
   Home h;
