@@ -22,6 +22,7 @@ class MainShell;
 class PlaybackController;
 class PlaylistController;
 class PlaylistModel;
+class QTimer;
 
 class SkinApplier;
 class SongPosition;
@@ -32,7 +33,6 @@ class TFormSkins;
 class TfSetAsDefault;
 class TNKImageForm;
 class TrackNameScroller;
-class QTimer;
 class TXaudioPlayer;
 class ViewModeSwitcher;
 class Equalizer;

@@ -28,7 +28,7 @@ class TrackNameScroller : public QObject {
   // The analyser draws (something plays and it has a style): the timer runs.
   void setAnimating(bool on);
   // The window is on the screen (not hidden in the tray or minimised):
-  // off it, nothing is drawn or kept in a corner, and the timer rests.
+  // off it, nothing is drawn, and the timer rests.
   void setOnScreen(bool on);
   bool isRunning() const;
   void stop();
