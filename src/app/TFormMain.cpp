@@ -91,7 +91,7 @@ void TFormMain::FormCreate() {
   cornerCheck_->setSingleShot(true);
   cornerCheck_->setInterval(54);
   connect(cornerCheck_, &QTimer::timeout, this, [this] {
-    if (!skin_->applying() && switcher_->outOfCorner(pos(), size())) applySkinAgain(false);
+    if (awayFromItsCorner()) applySkinAgain(false);
   });
   view_ = std::make_unique<MainView>(*this, c_, *trackName_, viewState_);
   playlist_ = new PlaylistModel(this);
@@ -314,8 +314,11 @@ void TFormMain::moveEvent(QMoveEvent* e) {
   // Checked once the move has settled rather than at every analyser tick,
   // so a corner window wakes nobody while it stays put; a window manager
   // that keeps pushing it back meets one answer a tick, as before.
-  if (cornerCheck_ && switcher_ && skin_ && !skin_->applying() && switcher_->outOfCorner(pos(), size()))
-    cornerCheck_->start();
+  if (cornerCheck_ && awayFromItsCorner()) cornerCheck_->start();
+}
+
+bool TFormMain::awayFromItsCorner() const {
+  return switcher_ && skin_ && !skin_->applying() && switcher_->outOfCorner(pos(), size());
 }
 
 void TFormMain::TimerAnalyzerTimer() {

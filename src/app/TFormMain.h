@@ -130,6 +130,9 @@ class TFormMain : public QWidget {
   void refreshToggles();
   void showError(const QString& text);
   void applySkinAgain(bool rememberPosition);
+  // A corner mode's window stands elsewhere than its corner (not while a
+  // skin is being applied, which moves it on purpose).
+  bool awayFromItsCorner() const;
   // Every menu entry's handler by its name (MainMenuHandlers.cpp).
   MainMenu::Handlers menuHandlers();
 

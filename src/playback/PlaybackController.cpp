@@ -200,7 +200,7 @@ void PlaybackController::XaudioPlayerNotifyNack(int command, const QString& reas
   // analyser would run on over silence and the desktop would be told the
   // refused item plays. Only the MPEG player's own item: its refusals of
   // earlier commands never reach here once another engine has started.
-  if (kind_ == EngineKind::Mpeg || kind_ == EngineKind::None) setPlaying(false);
+  if (mpegIsCurrent()) setPlaying(false);
   const QString last = settings_.readString("Properties", "LastStream", QString());
   if (last.isEmpty())
     view_.ShowTrackName(QStringLiteral("Korvo Multimedia Player"));

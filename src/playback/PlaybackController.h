@@ -45,6 +45,9 @@ class PlaybackController : public QObject {
   void XaudioPlayerNotifyNack(int command, const QString& reason = QString());
 
   EngineKind engineKind() const { return kind_; }
+  // The MPEG player's reports are about what plays: it is the current
+  // engine, or none has been chosen yet.
+  bool mpegIsCurrent() const { return kind_ == EngineKind::Mpeg || kind_ == EngineKind::None; }
   const QString& CurrentExt() const { return currentExt_; }
   // The current item: what Play starts when nothing is paused.
   const QString& CurrentPath() const { return currentPath_; }

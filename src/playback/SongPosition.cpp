@@ -40,13 +40,8 @@ QString SongPosition::hms(unsigned total) {
   return QString::asprintf("%.2u:%.2u:%.2u", total / 3600, (total % 3600) / 60, total % 60);
 }
 
-bool SongPosition::mpegPlaysAside() const {
-  const EngineKind k = controller_.engineKind();
-  return k != EngineKind::Mpeg && k != EngineKind::None;
-}
-
 void SongPosition::XaudioPlayerNotifyInputPosition(unsigned offset) {
-  if (mpegPlaysAside()) return;
+  if (!controller_.mpegIsCurrent()) return;
   view_.setSeekPosition(int(offset));
 }
 
@@ -61,7 +56,7 @@ void SongPosition::XaudioPlayerNotifyInputName() {
 }
 
 void SongPosition::XaudioPlayerNotifyInputTimecode(int hours, int minutes, int seconds) {
-  if (mpegPlaysAside()) return;
+  if (!controller_.mpegIsCurrent()) return;
   elapsed_ = QString::asprintf(" %.2d:%.2d:%.2d", hours, minutes, seconds);
   if (mode_ == TimeMode::Elapsed) view_.setTimeCodeCaption(elapsed_);
   // Past the reported duration (a stream without one) there is nothing

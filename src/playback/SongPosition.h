@@ -56,7 +56,6 @@ class SongPosition : public QObject {
 
  private:
   void followEngine(EngineKind kind);
-  bool mpegPlaysAside() const;
 
   PlayerView& view_;
   PlaybackController& controller_;
