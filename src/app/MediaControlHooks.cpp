@@ -57,19 +57,14 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
     m.insert("xesam:title", name.SavedTrackName.isEmpty() ? name.text : name.SavedTrackName);
     if (!path.isEmpty())
       m.insert("xesam:url", EngineRegistry::isStream(path) ? path : QUrl::fromLocalFile(path).toString());
-    if (position->durationSeconds() > 0) m.insert("mpris:length", qlonglong(position->durationSeconds()) * 1000000);
+    if (const unsigned length = position->itemLengthSeconds(); length > 0)
+      m.insert("mpris:length", qlonglong(length) * 1000000);
     return m;
   };
   SongPosition* position = &p.position;
-  h.positionUs = [position] {
-    // The elapsed time the display keeps, " hh:mm:ss".
-    const QStringList f = position->elapsedText().trimmed().split(':');
-    qlonglong seconds = 0;
-    for (const QString& part : f) seconds = seconds * 60 + part.toLongLong();
-    return seconds * 1000000;
-  };
+  h.positionUs = [position] { return qlonglong(position->itemElapsedMs()) * 1000; };
   h.setPositionUs = [c, position, view = &p.view](qlonglong us) {
-    const unsigned duration = position->durationSeconds();
+    const unsigned duration = position->itemLengthSeconds();
     if (duration == 0 || !c->IsPlaying()) return;
     const double fraction = std::min(1.0, double(us) / 1e6 / duration);
     view->setSeekPosition(int(fraction * view->seekMaximum()));

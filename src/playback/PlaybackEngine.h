@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 
 #include "playback/EngineRegistry.h"
 
@@ -43,4 +44,7 @@ class PlaybackEngine {
   // The time display's seconds; -1 when the timer leaves the display alone.
   virtual int elapsedSeconds() const { return -1; }
   virtual int lengthSeconds() const { return 0; }
+  // Where the item stands, for the desktop's media controls, which want
+  // more than the display's seconds; 0 before anything has played.
+  virtual long long elapsedMs() const { return std::max(0, elapsedSeconds()) * 1000LL; }
 };

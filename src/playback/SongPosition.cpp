@@ -1,5 +1,7 @@
 #include "playback/SongPosition.h"
 
+#include <algorithm>
+
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlayerView.h"
@@ -38,6 +40,23 @@ void SongPosition::resetTexts() {
 
 QString SongPosition::hms(unsigned total) {
   return QString::asprintf("%.2u:%.2u:%.2u", total / 3600, (total % 3600) / 60, total % 60);
+}
+
+unsigned SongPosition::itemLengthSeconds() const {
+  if (controller_.mpegIsCurrent()) return durationSeconds_;
+  const PlaybackEngine* e = controller_.engine(controller_.engineKind());
+  return e ? unsigned(std::max(0, e->lengthSeconds())) : 0;
+}
+
+long long SongPosition::itemElapsedMs() const {
+  if (controller_.mpegIsCurrent()) {
+    // The MPEG player's last timecode, " hh:mm:ss".
+    long long seconds = 0;
+    for (const QString& part : elapsed_.trimmed().split(':')) seconds = seconds * 60 + part.toLongLong();
+    return seconds * 1000;
+  }
+  const PlaybackEngine* e = controller_.engine(controller_.engineKind());
+  return e ? e->elapsedMs() : 0;
 }
 
 void SongPosition::XaudioPlayerNotifyInputPosition(unsigned offset) {

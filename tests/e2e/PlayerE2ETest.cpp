@@ -298,6 +298,29 @@ TEST(Player, MediaControlsOverMpris) {
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[1]; }, 5000));
   EXPECT_EQ(ctl({"metadata", "title"}), "second.mp3");
   EXPECT_EQ(ctl({"metadata", "xesam:url"}), QUrl::fromLocalFile(files[1]).toString());
+  EXPECT_EQ(ctl({"metadata", "mpris:length"}), "20000000");
+
+  // Another engine's item has its own length and position, not the last
+  // MPEG item's (which the MPEG player's reports left behind).
+  const QString wave = s.dir.filePath("third.wav");
+  ASSERT_TRUE(testmedia::run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wave, "synth", "7", "sine", "440"}));
+  ctl({"open", QUrl::fromLocalFile(wave).toString()});
+  ASSERT_TRUE(waitFor([&] { return ctl({"metadata", "title"}) == "third.wav"; }, 5000));
+  EXPECT_EQ(ctl({"metadata", "mpris:length"}), "7000000");
+  // The player's own Position: playerctl would count on from an old one.
+  const auto positionUs = [&] {
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.korvo", "/org/mpris/MediaPlayer2",
+                          "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
+                          "string:Position"});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).section("int64", 1).trimmed().toLongLong();
+  };
+  ASSERT_TRUE(waitFor([&] { return positionUs() >= 500000; }, 5000));
+  const qlonglong at = positionUs();
+  EXPECT_LT(at, 7000000);
+  EXPECT_TRUE(waitFor([&] { return positionUs() > at; }, 3000));
   EXPECT_EQ(terminate(*player), 0);
   bus.terminate();
   bus.waitForFinished(5000);

@@ -20,6 +20,7 @@ class MediaPlayerEngine : public PlaybackEngine {
   bool atEnd() const override;
   int elapsedSeconds() const override { return position() / 1000; }
   int lengthSeconds() const override { return seekMaximum() / 1000; }
+  long long elapsedMs() const override { return std::max(0, position()); }
 
   TMediaPlayer MediaPlayer;
 

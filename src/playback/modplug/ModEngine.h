@@ -32,6 +32,10 @@ class ModEngine : public PlaybackEngine {
   int seekMaximum() const override { return player_.MaxPosition(); }
   int position() const override { return player_.CurrentPosition(); }
   void seek(int value) override { player_.SetPosition(value); }
+  // Its time is not shown (elapsedSeconds stays -1), but the desktop's
+  // media controls ask for it.
+  int lengthSeconds() const override { return seekMaximum() / 10; }
+  long long elapsedMs() const override { return std::max(0, position()) * 100LL; }
   QString lastError() const override { return error_; }
 
  private:
