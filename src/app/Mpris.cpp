@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
+#include <QTimer>
 
 #include "platform/ClassesRoot.h"
 #include "playback/EngineRegistry.h"
@@ -102,6 +103,10 @@ Mpris::Mpris(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(h
       service_ = name;
       break;
     }
+  if (service_.isEmpty()) return;
+  status_ = hooks_.playbackStatus();
+  metadata_ = hooks_.metadata();
+  volume_ = hooks_.volume();
 }
 
 Mpris::~Mpris() {
@@ -111,16 +116,35 @@ Mpris::~Mpris() {
   bus.unregisterObject(kPath);
 }
 
-void Mpris::notifyChanged(const QStringList& properties) {
-  if (service_.isEmpty()) return;
+void Mpris::changed() {
+  if (service_.isEmpty() || pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pending_ = false;
+    sendChanges();
+  });
+}
+
+void Mpris::sendChanges() {
   QVariantMap changed;
-  for (const QString& p : properties) {
-    if (p == QLatin1String("PlaybackStatus")) changed.insert(p, hooks_.playbackStatus());
-    if (p == QLatin1String("Metadata")) changed.insert(p, hooks_.metadata());
-    if (p == QLatin1String("Volume")) changed.insert(p, hooks_.volume());
-  }
+  const auto note = [&](const char* name, const QVariant& now, QVariant& told) {
+    if (now == told) return;
+    told = now;
+    changed.insert(QString::fromLatin1(name), now);
+  };
+  note("PlaybackStatus", hooks_.playbackStatus(), status_);
+  note("Metadata", hooks_.metadata(), metadata_);
+  note("Volume", hooks_.volume(), volume_);
+  if (changed.isEmpty()) return;
   QDBusMessage signal = QDBusMessage::createSignal(kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
   signal << QString::fromLatin1(kPlayer) << changed << QStringList();
+  QDBusConnection::sessionBus().send(signal);
+}
+
+void Mpris::seeked(qlonglong positionUs) {
+  if (service_.isEmpty()) return;
+  QDBusMessage signal = QDBusMessage::createSignal(kPath, kPlayer, "Seeked");
+  signal << positionUs;
   QDBusConnection::sessionBus().send(signal);
 }
 

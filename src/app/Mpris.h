@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <functional>
 
@@ -31,10 +32,21 @@ class Mpris : public QObject {
   const QString& serviceName() const { return service_; }
   const Hooks& hooks() const { return hooks_; }
 
-  // Tells listeners what changed (PlaybackStatus, Metadata, Volume).
-  void notifyChanged(const QStringList& properties);
+  // Something listeners follow (PlaybackStatus, Metadata, Volume) may have
+  // changed: once the event at hand is handled, they are told what did.
+  // A track change passes through "Stopped" and an old title within one
+  // event, and a pause clears IsPlaying before it sets the pause; only
+  // where the player ends up is sent.
+  void changed();
+  // The user moved the position (MPRIS's Seeked).
+  void seeked(qlonglong positionUs);
 
  private:
+  void sendChanges();
+
   Hooks hooks_;
   QString service_;
+  bool pending_ = false;
+  // What listeners were last told, or read when the service started.
+  QVariant status_, metadata_, volume_;
 };

@@ -156,8 +156,12 @@ void TFormMain::playArguments() {
                                                            *c_.BarVolHorz, *volume_,
                                                            [this](const QString& song) { WMHandOff(song); }}),
                        this);
-    connect(controller_, &PlaybackController::playingChanged, mpris_,
-            [this] { mpris_->notifyChanged({"PlaybackStatus", "Metadata"}); });
+    connect(controller_, &PlaybackController::playingChanged, mpris_, &Mpris::changed);
+    connect(controller_, &PlaybackController::flagsChanged, mpris_, &Mpris::changed);
+    connect(&*trackName_, &TrackNameScroller::shown, mpris_, &Mpris::changed);
+    connect(&*position_, &SongPosition::durationKnown, mpris_, &Mpris::changed);
+    connect(c_.BarVolHorz, &TSlider::OnChange, mpris_, &Mpris::changed);
+    connect(&*position_, &SongPosition::seeked, mpris_, [this](long long ms) { mpris_->seeked(ms * 1000); });
     if (!setAsDefault_->cbStartup->isChecked() && setAsDefault_->check()) chooser_->openModal(*setAsDefault_);
   });
   emit startedUp();

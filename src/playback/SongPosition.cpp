@@ -43,7 +43,9 @@ QString SongPosition::hms(unsigned total) {
 }
 
 unsigned SongPosition::itemLengthSeconds() const {
-  if (controller_.mpegIsCurrent()) return durationSeconds_;
+  // Until the MPEG player has reported the new item's duration, the one
+  // kept is the last item's.
+  if (controller_.mpegIsCurrent()) return durationOf_ == controller_.StartedPath() ? durationSeconds_ : 0;
   const PlaybackEngine* e = controller_.engine(controller_.engineKind());
   return e ? unsigned(std::max(0, e->lengthSeconds())) : 0;
 }
@@ -67,6 +69,8 @@ void SongPosition::XaudioPlayerNotifyInputPosition(unsigned offset) {
 void SongPosition::XaudioPlayerNotifyInputDuration(unsigned duration) {
   durationSeconds_ = duration;
   durationText_ = hms(duration);
+  durationOf_ = controller_.StartedPath();
+  emit durationKnown();
 }
 
 void SongPosition::XaudioPlayerNotifyInputName() {
@@ -116,8 +120,11 @@ void SongPosition::BarSeekHorzStopTracking() {
   PlaybackEngine* e = controller_.engine(controller_.engineKind());
   if (!e) return;
   // An engine without a seek bar takes the bar back to its start.
-  if (!EngineRegistry::describe(e->kind()).seekable)
+  if (!EngineRegistry::describe(e->kind()).seekable) {
     view_.setSeekPosition(0);
-  else
-    e->seek(value);
+    return;
+  }
+  e->seek(value);
+  // Where the bar was let go; an MPEG player's timecode comes later.
+  if (const int max = view_.seekMaximum(); max > 0) emit seeked(1000LL * itemLengthSeconds() * value / max);
 }

@@ -59,6 +59,14 @@ class SongPosition : public QObject {
   bool positionTimerRunning() const { return TimerSongPos.isActive(); }
 
   static constexpr const char* kDurationTextLabel = "00:00:00";
+
+ signals:
+  // The MPEG player reported its input's duration.
+  void durationKnown();
+  // A released seek bar sent the engine to ms into the item.
+  void seeked(long long ms);
+
+ public:
   static QString hms(unsigned total);
 
  private:
@@ -71,5 +79,7 @@ class SongPosition : public QObject {
   QString elapsed_;
   QString remaining_;
   unsigned durationSeconds_ = 0;
+  // The item the MPEG duration was reported for.
+  QString durationOf_;
   QString durationText_ = QString::fromLatin1(kDurationTextLabel);
 };

@@ -16,6 +16,7 @@ void TrackNameScroller::ShowTrackName(const QString& text) {
   display_.ShowTrackName(text);
   name_->setText({text});
   name1_->setText(text);
+  emit shown();
 }
 
 void TrackNameScroller::update(bool inCorner) {

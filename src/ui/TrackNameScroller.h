@@ -45,6 +45,8 @@ class TrackNameScroller : public QObject {
   void tick();
   // The timer started or stopped.
   void running(bool on);
+  // ShowTrackName put a text up.
+  void shown();
 
  private:
   TRDText* name_;

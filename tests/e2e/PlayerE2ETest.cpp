@@ -289,6 +289,18 @@ TEST(Player, MediaControlsOverMpris) {
   };
   auto player = s.start(files, e);
   ASSERT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 20000));
+  // A panel that follows the player learns only from what it is sent.
+  QProcess follower;
+  follower.setProcessEnvironment(e);
+  follower.start("playerctl", {"-p", "korvo", "--follow", "metadata", "--format", "{{status}} {{title}}"});
+  ASSERT_TRUE(follower.waitForStarted());
+  QStringList followed;
+  const auto saw = [&](const QString& line) {
+    follower.waitForReadyRead(100);
+    while (follower.canReadLine()) followed << QString::fromUtf8(follower.readLine()).trimmed();
+    return followed.contains(line);
+  };
+  ASSERT_TRUE(waitFor([&] { return saw("Playing first.mp3"); }, 5000));
   ctl({"play-pause"});
   EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Paused"; }, 5000));
   ctl({"play-pause"});
@@ -297,6 +309,13 @@ TEST(Player, MediaControlsOverMpris) {
   ctl({"next"});
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[1]; }, 5000));
   EXPECT_EQ(ctl({"metadata", "title"}), "second.mp3");
+  // Told once where the player ended up: paused, not stopped, and the new
+  // item by its own title, without a stop in between.
+  EXPECT_TRUE(waitFor([&] { return saw("Playing second.mp3"); }, 5000)) << followed.join(" | ").toStdString();
+  EXPECT_TRUE(followed.contains("Paused first.mp3")) << followed.join(" | ").toStdString();
+  EXPECT_FALSE(followed.join("\n").contains("Stopped")) << followed.join(" | ").toStdString();
+  follower.kill();
+  follower.waitForFinished(5000);
   EXPECT_EQ(ctl({"metadata", "xesam:url"}), QUrl::fromLocalFile(files[1]).toString());
   EXPECT_EQ(ctl({"metadata", "mpris:length"}), "20000000");
 

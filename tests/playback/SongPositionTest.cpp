@@ -131,4 +131,39 @@ TEST(SongPosition, PositionTimerFollowsTheChosenEngine) {
   EXPECT_TRUE(r.position.positionTimerRunning());  // stopped, still read
 }
 
+// What the desktop's media controls read: the item's own length, never the
+// last MPEG item's while the new one's is still to come, and where a
+// released bar sent it.
+TEST(SongPosition, TheDesktopIsToldTheItemsOwnLengthAndPlace) {
+  coreApp();
+  PositionRig r;
+  QList<long long> seeks;
+  QObject::connect(&r.position, &SongPosition::seeked, [&](long long ms) { seeks << ms; });
+  r.controller.PlayPath(r.file("a.mp3"));
+  r.position.XaudioPlayerNotifyInputDuration(180);
+  r.position.XaudioPlayerNotifyInputTimecode(0, 1, 5);
+  EXPECT_EQ(r.position.itemLengthSeconds(), 180u);
+  EXPECT_EQ(r.position.itemElapsedMs(), 65000);
+  r.view.seekMax = 400;
+  r.view.seekPos = 100;
+  r.position.BarSeekHorzStopTracking();
+  EXPECT_EQ(seeks, QList<long long>({45000}));
+
+  r.controller.PlayPath(r.file("b.mp3"));
+  EXPECT_EQ(r.position.itemLengthSeconds(), 0u);
+  r.position.XaudioPlayerNotifyInputDuration(3);
+  EXPECT_EQ(r.position.itemLengthSeconds(), 3u);
+
+  // Another engine: its own figures, whatever the MPEG player left.
+  struct Timed : FakeEngine {
+    Timed() : FakeEngine(EngineKind::MediaPlayer, 7500) {}
+    int lengthSeconds() const override { return 7; }
+    long long elapsedMs() const override { return 2500; }
+  };
+  r.controller.setEngine(std::make_unique<Timed>());
+  r.controller.PlayPath(r.file("c.wav"));
+  EXPECT_EQ(r.position.itemLengthSeconds(), 7u);
+  EXPECT_EQ(r.position.itemElapsedMs(), 2500);
+}
+
 }  // namespace
