@@ -47,7 +47,7 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
     // A paused player does not count as playing.
     return c->IsPaused() ? QStringLiteral("Paused") : c->IsPlaying() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
   };
-  h.metadata = [c, names = &p.trackName, position = &p.position] {
+  h.metadata = [c, names = &p.trackName, position = &p.position, info = &p.mediaInfo] {
     QVariantMap m;
     const QString path = c->StartedPath();
     // One object path per item; its name only needs to differ between items.
@@ -55,6 +55,13 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
     m.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/korvo/Korvo/Track/t" + QString::fromLatin1(id))));
     const TrackNameDisplay& name = names->display();
     m.insert("xesam:title", name.SavedTrackName.isEmpty() ? name.text : name.SavedTrackName);
+    // An MP3's tag, once the analysis is of the item that plays: panels
+    // show a title and an artist, where the window shows the file name.
+    if (!path.isEmpty() && info->FileName == path && info->Header == QLatin1String("TAG")) {
+      if (!info->Title.isEmpty()) m.insert("xesam:title", info->Title);
+      if (!info->Artist.isEmpty()) m.insert("xesam:artist", QStringList{info->Artist});
+      if (!info->Album.isEmpty()) m.insert("xesam:album", info->Album);
+    }
     if (!path.isEmpty())
       m.insert("xesam:url", EngineRegistry::isStream(path) ? path : QUrl::fromLocalFile(path).toString());
     if (const unsigned length = position->itemLengthSeconds(); length > 0)

@@ -8,6 +8,7 @@ class PlaybackController;
 class PlayerView;
 class QWidget;
 class SongPosition;
+class TMPEGAudio;
 class TrackNameScroller;
 class TSlider;
 class VolumeControls;
@@ -20,6 +21,8 @@ struct MediaControlParts {
   SongPosition& position;
   PlayerView& view;
   TrackNameScroller& trackName;
+  // The analysis of the MPEG item the decoder opened last.
+  const TMPEGAudio& mediaInfo;
   TSlider& volumeBar;
   VolumeControls& volume;
   // A later launch's file (message 1025).

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -272,6 +273,17 @@ TEST(Player, MediaControlsOverMpris) {
     files << s.dir.filePath(n);
     if (!testmedia::makeMp3(files.last(), 20.0)) GTEST_SKIP() << "sox and lame are needed";
   }
+  {
+    // The second item has an ID3v1 tag; panels show its title and artist.
+    QByteArray tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, 11, "Second Song");
+    tag.replace(33, 7, "Someone");
+    tag[127] = char(255);
+    QFile f(files[1]);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(tag);
+  }
   QProcess bus;
   bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
   ASSERT_TRUE(bus.waitForStarted());
@@ -308,10 +320,11 @@ TEST(Player, MediaControlsOverMpris) {
   EXPECT_EQ(ctl({"metadata", "title"}), "first.mp3");
   ctl({"next"});
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[1]; }, 5000));
-  EXPECT_EQ(ctl({"metadata", "title"}), "second.mp3");
+  EXPECT_TRUE(waitFor([&] { return ctl({"metadata", "title"}) == "Second Song"; }, 5000));
+  EXPECT_EQ(ctl({"metadata", "artist"}), "Someone");
   // Told once where the player ended up: paused, not stopped, and the new
   // item by its own title, without a stop in between.
-  EXPECT_TRUE(waitFor([&] { return saw("Playing second.mp3"); }, 5000)) << followed.join(" | ").toStdString();
+  EXPECT_TRUE(waitFor([&] { return saw("Playing Second Song"); }, 5000)) << followed.join(" | ").toStdString();
   EXPECT_TRUE(followed.contains("Paused first.mp3")) << followed.join(" | ").toStdString();
   EXPECT_FALSE(followed.join("\n").contains("Stopped")) << followed.join(" | ").toStdString();
   follower.kill();
