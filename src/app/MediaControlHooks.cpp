@@ -11,6 +11,7 @@
 #include "mediainfo/TrackPanel.h"
 #include "playback/EngineRegistry.h"
 #include "playback/PlaybackController.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/PlayerView.h"
 #include "playback/SongPosition.h"
 #include "sound/VolumeControls.h"
@@ -76,6 +77,10 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
     const double fraction = std::min(1.0, double(us) / 1e6 / duration);
     view->setSeekPosition(int(fraction * view->seekMaximum()));
     position->BarSeekHorzStopTracking();
+  };
+  h.canSeek = [c, position] {
+    const PlaybackEngine* e = c->engine(c->engineKind());
+    return e && EngineRegistry::describe(e->kind()).seekable && position->itemLengthSeconds() > 0;
   };
   TSlider* bar = &p.volumeBar;
   h.volume = [bar] {

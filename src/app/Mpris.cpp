@@ -60,7 +60,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanGoPrevious READ yes)
   Q_PROPERTY(bool CanPlay READ yes)
   Q_PROPERTY(bool CanPause READ yes)
-  Q_PROPERTY(bool CanSeek READ yes)
+  Q_PROPERTY(bool CanSeek READ canSeek)
   Q_PROPERTY(bool CanControl READ yes)
  public:
   explicit MprisPlayer(Mpris* m) : QDBusAbstractAdaptor(m), m_(m) {}
@@ -72,6 +72,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   void setVolume(double v) { m_->hooks().setVolume(std::clamp(v, 0.0, 1.0)); }
   qlonglong position() const { return m_->hooks().positionUs(); }
   bool yes() const { return true; }
+  bool canSeek() const { return m_->hooks().canSeek(); }
  public slots:
   void Next() { m_->hooks().next(); }
   void Previous() { m_->hooks().previous(); }
@@ -107,6 +108,7 @@ Mpris::Mpris(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(h
   status_ = hooks_.playbackStatus();
   metadata_ = hooks_.metadata();
   volume_ = hooks_.volume();
+  canSeek_ = hooks_.canSeek();
 }
 
 Mpris::~Mpris() {
@@ -135,6 +137,7 @@ void Mpris::sendChanges() {
   note("PlaybackStatus", hooks_.playbackStatus(), status_);
   note("Metadata", hooks_.metadata(), metadata_);
   note("Volume", hooks_.volume(), volume_);
+  note("CanSeek", hooks_.canSeek(), canSeek_);
   if (changed.isEmpty()) return;
   QDBusMessage signal = QDBusMessage::createSignal(kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
   signal << QString::fromLatin1(kPlayer) << changed << QStringList();

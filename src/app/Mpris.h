@@ -22,6 +22,7 @@ class Mpris : public QObject {
     std::function<QVariantMap()> metadata;
     std::function<qlonglong()> positionUs;
     std::function<void(qlonglong us)> setPositionUs;
+    std::function<bool()> canSeek;  // the item has a length and its engine a seek bar
     std::function<double()> volume;  // 0 … 1, the current line's
     std::function<void(double)> setVolume;
   };
@@ -32,8 +33,9 @@ class Mpris : public QObject {
   const QString& serviceName() const { return service_; }
   const Hooks& hooks() const { return hooks_; }
 
-  // Something listeners follow (PlaybackStatus, Metadata, Volume) may have
-  // changed: once the event at hand is handled, they are told what did.
+  // Something listeners follow (PlaybackStatus, Metadata, Volume, CanSeek)
+  // may have changed: once the event at hand is handled, they are told
+  // what did.
   // A track change passes through "Stopped" and an old title within one
   // event, and a pause clears IsPlaying before it sets the pause; only
   // where the player ends up is sent.
@@ -48,5 +50,5 @@ class Mpris : public QObject {
   QString service_;
   bool pending_ = false;
   // What listeners were last told, or read when the service started.
-  QVariant status_, metadata_, volume_;
+  QVariant status_, metadata_, volume_, canSeek_;
 };

@@ -50,7 +50,13 @@ void PlaybackController::PlayPath(const QString& path) {
   // is shown and remembered, the engine that played before stays chosen.
   const EngineDescription* d = EngineRegistry::EngineTable(path);
   if (PlaybackEngine* e = d ? engine(d->kind) : nullptr) {
-    if (d->stopsAgainBeforeStart) btnStopClick();
+    if (d->stopsAgainBeforeStart) {
+      btnStopClick();
+      // That stop is the library's; the item still starts, and counts as
+      // playing, or the analyser would rest and Play/Pause (a media key)
+      // would start it over instead of pausing it.
+      setPlaying(true);
+    }
     if (kind_ != d->kind) {
       kind_ = d->kind;
       emit engineKindChanged(kind_);

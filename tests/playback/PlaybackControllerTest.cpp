@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/CoreApp.h"
 #include "support/Rig.h"
 
 namespace {
@@ -52,6 +53,30 @@ TEST(PlaybackController, PlayPathRefusalsAndUnknownKinds) {
     EXPECT_EQ(IniFile(r.home + "Korvo.ini").valueExists("Properties", "LastStream"), c.lastStreamWritten) << c.name;
     EXPECT_EQ(!r.opened().isEmpty(), c.opens) << c.name;
     EXPECT_EQ(r.xaudio.log.mid(0, 4), stopCommands()) << c.name;  // the previous engine always stops
+  }
+}
+
+// Whatever engine starts the item, it counts as playing; the VQF library
+// is stopped once more before its start, and that stop must not leave the
+// player stopped.
+TEST(PlaybackController, EveryEngineCountsAsPlayingOnceItStarts) {
+  coreApp();
+  struct Case {
+    EngineKind kind;
+    const char* item;
+  } cases[] = {
+      {EngineKind::Vqf, "a.vqf"},
+      {EngineKind::ModPlayer, "a.mod"},
+      {EngineKind::MediaPlayer, "a.wav"},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    auto* e = new FakeEngine(c.kind);
+    r.controller.setEngine(std::unique_ptr<PlaybackEngine>(e));
+    r.controller.PlayPath(r.file("before.mp3"));
+    r.controller.PlayPath(r.file(c.item));
+    EXPECT_TRUE(r.controller.IsPlaying()) << c.item;
+    EXPECT_EQ(e->log, QStringList{"start " + r.home + c.item}) << c.item;
   }
 }
 
