@@ -136,6 +136,65 @@ TEST(TXaudioPlayer, RefusesWhatItCannotOpen) {
   }
 }
 
+// Sound of another kind named as MPEG audio (a download saved as .mp3)
+// is refused by its own name: the decoder would find false frames in it
+// and play loud noise. A tag in front of it hides nothing, and an MP3
+// behind a tag longer than the bytes first read still plays.
+TEST(TXaudioPlayer, OtherKindsOfSoundNamedMp3AreRefusedByTheirNames) {
+  QTemporaryDir dir;
+  const QString wav = dir.filePath("tone.wav"), mp3 = dir.filePath("tone.mp3");
+  if (!testmedia::run("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "2", "sine", "440"}) ||
+      !testmedia::makeMp3(mp3, 2.0) || !testmedia::haveTool("ffmpeg"))
+    GTEST_SKIP() << "sox, lame and ffmpeg are needed";
+  struct Case {
+    const char* name;
+    QStringList codec;
+    const char* kind;
+  } cases[] = {
+      {"m4a.mp3", {"-c:a", "aac", "-f", "mp4"}, "MP4"},
+      {"adts.mp3", {"-c:a", "aac", "-f", "adts"}, "AAC"},
+      {"flac.mp3", {"-c:a", "flac", "-f", "flac"}, "FLAC"},
+      {"ogg.mp3", {"-c:a", "libvorbis", "-f", "ogg"}, "Ogg"},
+  };
+  // An ID3v2 tag of 40 000 bytes, as one with a cover picture is.
+  QByteArray tag = QByteArray("ID3\x03\x00\x00", 6);
+  const int size = 40000 - 10;
+  for (int shift : {21, 14, 7, 0}) tag += char((size >> shift) & 0x7f);
+  tag += QByteArray(size, '\0');
+  const auto refusal = [&](const QString& path, QString* reason, double* energy) {
+    PlayerRig r(50);
+    QObject::connect(r.player.get(), &TXaudioPlayer::NotifyNack, [&](int command, const QString& why) {
+      if (command == 7) *reason = why;  // InputOpen's; Play's follows
+    });
+    r.player->InputOpen(path);
+    r.player->Play();
+    const bool refused = r.waitFor([&] { return r.saw("nack 7") || r.saw("state 3"); }, 30000) && r.saw("nack 7");
+    *energy = r.energy;
+    return refused;
+  };
+  for (const Case& c : cases) {
+    const QString plain = dir.filePath(c.name), tagged = dir.filePath(QString("tagged-") + c.name);
+    ASSERT_TRUE(testmedia::run("ffmpeg", QStringList{"-loglevel", "error", "-y", "-i", wav} + c.codec + QStringList{plain}))
+        << c.name;
+    testmedia::writeFile(tagged, tag + testmedia::readFile(plain));
+    for (const QString& f : {plain, tagged}) {
+      QString reason;
+      double energy = -1;
+      EXPECT_TRUE(refusal(f, &reason, &energy)) << f.toStdString();
+      EXPECT_EQ(reason, QString("the file holds %1 audio, not MPEG audio").arg(c.kind)) << f.toStdString();
+      EXPECT_EQ(energy, 0.0) << f.toStdString();
+    }
+  }
+  const QString taggedMp3 = dir.filePath("tagged.mp3");
+  testmedia::writeFile(taggedMp3, tag + testmedia::readFile(mp3));
+  PlayerRig r(50);
+  r.player->InputOpen(taggedMp3);
+  r.player->Play();
+  ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3") || r.saw("nack 7"); }, 30000));
+  EXPECT_TRUE(r.saw("state 3")) << r.events.join(", ").toStdString();
+  EXPECT_GT(double(r.energy), 0.0);
+}
+
 TEST(TXaudioPlayer, StopRewindsAndKeepsTheInputOpen) {
   QTemporaryDir dir;
   const QString mp3 = dir.filePath("s.mp3");

@@ -1,6 +1,8 @@
 #include "playback/xaudio/MpegStream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "audio/Mixer.h"
@@ -31,7 +33,36 @@ off_t seekCb(void* h, off_t offset, int whence) noexcept {
   }
 }
 
+// Enough of a file's start for its kind, and for an ADTS frame after the
+// first one.
+constexpr int64_t kHeadBytes = 16 * 1024;
+
 }  // namespace
+
+int64_t MpegStream::id3v2Bytes(const QByteArray& head) {
+  if (!head.startsWith("ID3") || head.size() < 10) return 0;
+  const auto* b = reinterpret_cast<const uint8_t*>(head.constData());
+  // Four seven-bit bytes of size, plus the header, plus a footer if flagged.
+  const int64_t size = int64_t(b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f);
+  return 10 + size + ((b[5] & 0x10) ? 10 : 0);
+}
+
+QString MpegStream::otherFormatAt(const QByteArray& start) {
+  const auto byte = [&](qsizetype i) { return i < start.size() ? uint8_t(start[i]) : uint8_t(0); };
+  if (start.mid(4, 4) == "ftyp") return QStringLiteral("MP4");
+  if (start.startsWith("OggS")) return QStringLiteral("Ogg");
+  if (start.startsWith("fLaC")) return QStringLiteral("FLAC");
+  if (start.startsWith(QByteArray::fromHex("3026b2758e66cf11"))) return QStringLiteral("WMA");
+  // An ADTS header has MPEG audio's sync with the layer bits at 00, which
+  // no MPEG audio frame has; a second header where the first frame ends
+  // confirms it.
+  const auto adts = [&](qsizetype i) { return byte(i) == 0xff && (byte(i + 1) & 0xf6) == 0xf0; };
+  if (adts(0)) {
+    const qsizetype length = (qsizetype(byte(3) & 0x03) << 11) | (byte(4) << 3) | (byte(5) >> 5);
+    if (length >= 7 && adts(length)) return QStringLiteral("AAC");
+  }
+  return QString();
+}
 
 MpegStream::MpegStream() {
   static std::once_flag once;
@@ -65,6 +96,7 @@ void MpegStream::close() {
   fedWithoutAudio_ = 0;
   errorsInARow_ = 0;
   streamError_.clear();
+  openError_.clear();
   resampler_.reset();
   open_ = false;
   rate_ = 0;
@@ -85,6 +117,24 @@ bool MpegStream::open(const QString& path) {
   }
   QString error;
   input_ = ByteSource::open(path, &error);
+  if (input_ && input_->seekable()) {
+    // A file of another kind named as MPEG audio: the decoder would find
+    // false frames in it and play loud noise.
+    const auto readAt = [&](int64_t offset) {
+      QByteArray bytes(kHeadBytes, '\0');
+      const int64_t n = input_->seek(offset, SEEK_SET) == offset ? input_->read(bytes.data(), kHeadBytes) : -1;
+      bytes.truncate(qsizetype(std::max<int64_t>(0, n)));
+      return bytes;
+    };
+    QByteArray start = readAt(0);
+    if (const int64_t tag = id3v2Bytes(start); tag > 0) start = readAt(tag);
+    const QString other = otherFormatAt(start);
+    if (!other.isEmpty() || input_->seek(0, SEEK_SET) != 0) {
+      if (!other.isEmpty()) openError_ = QStringLiteral("the file holds %1 audio, not MPEG audio").arg(other);
+      input_.reset();
+      return false;
+    }
+  }
   if (!mh_ || !input_ || mpg123_open_handle(mh_, input_.get()) != MPG123_OK) {
     input_.reset();
     return false;

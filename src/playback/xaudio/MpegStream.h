@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -45,6 +46,13 @@ class MpegStream {
   Decoded decode(std::vector<float>& out);
   // Why a stream ended early ("" when it did not).
   QString streamError() const { return streamError_; }
+  // Why the last open of a file failed, when that is known ("" else).
+  QString openError() const { return openError_; }
+  // The other format that the bytes where a file's sound starts (after
+  // any ID3v2 tag) show: "AAC", "MP4", "Ogg", "FLAC" or "WMA"; "" else.
+  static QString otherFormatAt(const QByteArray& start);
+  // The length of the ID3v2 tag a file's first bytes begin, 0 when none.
+  static int64_t id3v2Bytes(const QByteArray& head);
   HttpStream* http() const { return http_.get(); }
   // Moves to frame (at rate()); returns where it landed.
   int64_t seek(int64_t frame);
@@ -66,6 +74,7 @@ class MpegStream {
   size_t fedWithoutAudio_ = 0;
   int errorsInARow_ = 0;
   QString streamError_;
+  QString openError_;
   std::unique_ptr<Resampler> resampler_;
   bool open_ = false;
   long rate_ = 0;

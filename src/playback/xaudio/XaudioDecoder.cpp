@@ -160,7 +160,7 @@ void XaudioDecoder::openInput(const QString& path) {
   titles_.clear();
   framesMade_ = 0;
   if (!stream_.open(path)) {
-    notify(Kind::Nack, XaudioCommand::InputOpen);
+    notify(Kind::Nack, XaudioCommand::InputOpen, 0, 0, 0, stream_.openError());
     return;
   }
   baseFrame_ = 0;
