@@ -106,7 +106,7 @@ void TFormMain::FormShow() {
     skinName = usable;
     formSkins_->setSkinName(usable);
   }
-  move(skin_->startPlace(skinName, stored_.X, stored_.Y));
+  move(skin_->startPlace(skinName, stored_.X, stored_.Y, desktop_->screenAreas()));
   // Kept even when the skin cannot be applied, so close never writes a
   // position the window never had.
   viewState_.NormalPosition = pos();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 
 class QWidget;
@@ -10,6 +11,8 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
   virtual QRect workArea() const = 0;
+  // Every screen's work area; a desktop of one screen has its own.
+  virtual QList<QRect> screenAreas() const { return {workArea()}; }
 };
 
 // The work area of the screen a window stands on (the primary screen
@@ -18,6 +21,7 @@ class ScreenDesktop : public Desktop {
  public:
   explicit ScreenDesktop(const QWidget* window = nullptr) : window_(window) {}
   QRect workArea() const override;
+  QList<QRect> screenAreas() const override;
 
  private:
   const QWidget* window_;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegion>
+#include <algorithm>
 
 #include "controls/TClearButton.h"
 #include "controls/TEZLabel.h"
@@ -82,13 +84,21 @@ QString SkinApplier::applyFirstUsable(const QStringList& candidates) {
   return QString();
 }
 
-QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const {
+QPoint SkinApplier::startPlace(const QString& skin, std::optional<int> x, std::optional<int> y,
+                               const QList<QRect>& screens) const {
   QSize face = c_.form->size();
   const QSize s = imageSize(skinDirFor(skin), QString::fromLatin1(ViewModes::row(s_.mode).display));
   if (s.isValid()) face = s;
   const QRect work = s_.workArea;
-  return {x.value_or((work.left() + work.width()) / 2 - face.width() / 2),
-          y.value_or((work.top() + work.height()) / 2 - face.height() / 2)};
+  const QPoint place(x.value_or((work.left() + work.width()) / 2 - face.width() / 2),
+                     y.value_or((work.top() + work.height()) / 2 - face.height() / 2));
+  const QRect window(place, face);
+  QRegion desktop;
+  for (const QRect& a : screens.isEmpty() ? QList<QRect>{work} : screens) desktop += a;
+  if (QRegion(window).subtracted(desktop).isEmpty()) return place;
+  // Left and top win where the window is larger than the work area.
+  return {std::max(work.left(), std::min(place.x(), work.right() + 1 - face.width())),
+          std::max(work.top(), std::min(place.y(), work.bottom() + 1 - face.height()))};
 }
 
 void SkinApplier::fadePhase(bool in) {

@@ -65,7 +65,11 @@ class SkinApplier : public QObject {
   QString applyFirstUsable(const QStringList& candidates);
   // Where the window starts: the stored place, else centred in the work
   // area by the size the skin will give it (it has none of its own yet).
-  QPoint startPlace(const QString& skin, std::optional<int> x, std::optional<int> y) const;
+  // A stored place where some of the window would be on no screen (one
+  // since unplugged, a smaller one) is moved the least that brings it
+  // into the work area.
+  QPoint startPlace(const QString& skin, std::optional<int> x, std::optional<int> y,
+                    const QList<QRect>& screens = {}) const;
 
   static bool isSafeSkinName(const QString& name);
   // The user's own skin folder or the shipped one (see SkinFolders).

@@ -168,6 +168,26 @@ TEST(SkinApplier, PlacesParksAndColoursTheControls) {
   // Unplaced, the window is centred by the size its skin will give it.
   w.state.workArea = w.desktop.workArea();
   EXPECT_EQ(w.applier->startPlace("Fixture", std::nullopt, std::nullopt), QPoint(512 - 60, 369 - 30));
+  // A stored place is kept while the whole window shows on the screens,
+  // and is moved the least into the work area when it does not (a screen
+  // since unplugged, a smaller one).
+  const QList<QRect> twoScreens = {QRect(0, 0, 1024, 738), QRect(1024, 0, 1280, 1024)};
+  struct Place {
+    QPoint stored;
+    QList<QRect> screens;
+    QPoint expected;
+  } places[] = {
+      {{5, 6}, {}, {5, 6}},
+      {{904, 678}, {}, {904, 678}},           // flush with the bottom right
+      {{5000, -3000}, {}, {904, 0}},          // far away
+      {{-9000, 300}, {}, {0, 300}},           // only the left is wrong
+      {{1000, 700}, {}, {904, 678}},          // partly off
+      {{1500, 100}, twoScreens, {1500, 100}}, // on the second screen
+      {{1000, 100}, twoScreens, {1000, 100}}, // across both
+      {{1000, 700}, twoScreens, {904, 678}},  // below the first
+  };
+  for (const Place& p : places)
+    EXPECT_EQ(w.applier->startPlace("Fixture", p.stored.x(), p.stored.y(), p.screens), p.expected) << p.stored.x();
   ASSERT_TRUE(w.applier->ApplySkin("Fixture", true, false));
   EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join("; ").toStdString();
   EXPECT_EQ(w.main.size(), QSize(120, 60));
