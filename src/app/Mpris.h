@@ -35,10 +35,9 @@ class Mpris : public QObject {
 
   // Something listeners follow (PlaybackStatus, Metadata, Volume, CanSeek)
   // may have changed: once the event at hand is handled, they are told
-  // what did.
-  // A track change passes through "Stopped" and an old title within one
-  // event, and a pause clears IsPlaying before it sets the pause; only
-  // where the player ends up is sent.
+  // what did. A track change passes through "Stopped" and an old title
+  // within one event, and a pause clears IsPlaying before it sets the
+  // pause; only where the player ends up is sent.
   void changed();
   // The user moved the position (MPRIS's Seeked).
   void seeked(qlonglong positionUs);

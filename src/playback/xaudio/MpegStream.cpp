@@ -1,5 +1,6 @@
 #include "playback/xaudio/MpegStream.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,9 +38,8 @@ off_t seekCb(void* h, off_t offset, int whence) noexcept {
 // first one.
 constexpr int64_t kHeadBytes = 16 * 1024;
 
-}  // namespace
-
-int64_t MpegStream::id3v2Bytes(const QByteArray& head) {
+// The length of the ID3v2 tag a file's first bytes begin, 0 when none.
+int64_t id3v2Bytes(const QByteArray& head) {
   if (!head.startsWith("ID3") || head.size() < 10) return 0;
   const auto* b = reinterpret_cast<const uint8_t*>(head.constData());
   // Four seven-bit bytes of size, plus the header, plus a footer if flagged.
@@ -47,7 +47,9 @@ int64_t MpegStream::id3v2Bytes(const QByteArray& head) {
   return 10 + size + ((b[5] & 0x10) ? 10 : 0);
 }
 
-QString MpegStream::otherFormatAt(const QByteArray& start) {
+// The other format that the bytes where a file's sound starts (after any
+// ID3v2 tag) show: "AAC", "MP4", "Ogg", "FLAC" or "WMA"; "" else.
+QString otherFormatAt(const QByteArray& start) {
   const auto byte = [&](qsizetype i) { return i < start.size() ? uint8_t(start[i]) : uint8_t(0); };
   if (start.mid(4, 4) == "ftyp") return QStringLiteral("MP4");
   if (start.startsWith("OggS")) return QStringLiteral("Ogg");
@@ -63,6 +65,8 @@ QString MpegStream::otherFormatAt(const QByteArray& start) {
   }
   return QString();
 }
+
+}  // namespace
 
 MpegStream::MpegStream() {
   static std::once_flag once;

@@ -2,7 +2,6 @@
 
 #include <mpg123.h>
 
-#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -48,11 +47,6 @@ class MpegStream {
   QString streamError() const { return streamError_; }
   // Why the last open of a file failed, when that is known ("" else).
   QString openError() const { return openError_; }
-  // The other format that the bytes where a file's sound starts (after
-  // any ID3v2 tag) show: "AAC", "MP4", "Ogg", "FLAC" or "WMA"; "" else.
-  static QString otherFormatAt(const QByteArray& start);
-  // The length of the ID3v2 tag a file's first bytes begin, 0 when none.
-  static int64_t id3v2Bytes(const QByteArray& head);
   HttpStream* http() const { return http_.get(); }
   // Moves to frame (at rate()); returns where it landed.
   int64_t seek(int64_t frame);
