@@ -161,6 +161,7 @@ void TFormMain::playArguments() {
     connect(&*trackName_, &TrackNameScroller::shown, mpris_, &Mpris::changed);
     connect(&*position_, &SongPosition::durationKnown, mpris_, &Mpris::changed);
     connect(c_.BarVolHorz, &TSlider::OnChange, mpris_, &Mpris::changed);
+    connect(&*tagFields_, &TagFields::tagChanged, mpris_, &Mpris::changed);
     connect(&*position_, &SongPosition::seeked, mpris_, [this](long long ms) { mpris_->seeked(ms * 1000); });
     if (!setAsDefault_->cbStartup->isChecked() && setAsDefault_->check()) chooser_->openModal(*setAsDefault_);
   });

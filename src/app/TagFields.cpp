@@ -29,6 +29,7 @@ void TagFields::CLBSaveTagClick() {
   panel_.eGenre = c_.eGenre->text();
   QString error;
   if (!panel_.CLBSaveTagClick(&error)) emit failed(error);
+  emit tagChanged();
 }
 
 void TagFields::CLBRemoveTagClick() {
@@ -36,4 +37,5 @@ void TagFields::CLBRemoveTagClick() {
   const bool ok = panel_.CLBRemoveTagClick(&error);
   for (QLineEdit* e : c_.tagFields()) e->clear();
   if (!ok) emit failed(error);
+  emit tagChanged();
 }

@@ -20,6 +20,8 @@ class TagFields : public QObject {
  signals:
   // The file could not be changed; text says why.
   void failed(const QString& text);
+  // A save or removal ran; the analysis is of the file as it is now.
+  void tagChanged();
 
  private:
   const MainControls& c_;
