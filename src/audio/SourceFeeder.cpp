@@ -1,5 +1,6 @@
 #include "audio/SourceFeeder.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -153,8 +154,16 @@ void SourceFeeder::run(const char* threadName) {
       swap_ = false;
       std::unique_ptr<FrameProducer> old = std::move(producer_);
       producer_ = std::move(incoming_);
+      const bool nothingNow = old && !producer_;
       lock.unlock();
       old.reset();  // may close a device: not under the lock
+#ifdef __GLIBC__
+      // Let go for good (another engine plays now): a synth's SoundFont
+      // is many megabytes in small blocks, which the allocator would keep
+      // for the rest of the run. On this thread, which has nothing to make
+      // now; the audio callback takes no allocator lock.
+      if (nothingNow) malloc_trim(0);
+#endif
       lock.lock();
       continue;
     }

@@ -58,6 +58,7 @@ void PlaybackController::PlayPath(const QString& path) {
       setPlaying(true);
     }
     if (kind_ != d->kind) {
+      if (PlaybackEngine* before = current()) before->release();
       kind_ = d->kind;
       emit engineKindChanged(kind_);
     }

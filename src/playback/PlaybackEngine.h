@@ -34,6 +34,11 @@ class PlaybackEngine {
   virtual void pause() = 0;
   virtual void resume() = 0;
   virtual void stop() = 0;
+  // Another engine plays now (this one was stopped first): what only
+  // playing needs (an open device with its SoundFont, a loaded module) is
+  // given back; start() makes it again. A synth holds its SoundFont's
+  // samples, many megabytes the next item would otherwise carry.
+  virtual void release() {}
   virtual int seekMaximum() const = 0;
   virtual int position() const = 0;
   virtual void seek(int value) = 0;

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "audio/Mixer.h"
 #include "playback/SongPosition.h"
+#include "playback/mci/MciEngines.h"
+#include "playback/mci/SoundFonts.h"
 #include "playback/modplug/ModEngine.h"
 #include "playback/modplug/ModPlug.h"
 #include "playback/modplug/TModPlugPlayer.h"
@@ -174,6 +177,44 @@ TEST(ModEngine, FailuresAreShownAndTheListMovesOnAtTheEnd) {
     return !r.opened().isEmpty();
   }, 20000));
   EXPECT_EQ(r.opened().last(), "InputOpen " + next);  // the next item started
+}
+
+// An engine that another takes over from gives back what only playing
+// needs: a MIDI file's synth holds its SoundFont's samples, a module its
+// song, megabytes that an MP3 played next would otherwise carry for the
+// rest of the run. Each plays again when its next item comes.
+TEST(ModEngine, AnEngineThatHandsOverGivesBackItsSongAndPlaysAgain) {
+  const QString module = testmedia::fixture("s3m2.s3m"), midi = testmedia::fixture("TRANSIT1.MID");
+  if (module.isEmpty() || midi.isEmpty()) GTEST_SKIP() << "fixtures are not here";
+  QString why;
+  if (SoundFonts::find(QProcessEnvironment::systemEnvironment(), &why).isEmpty()) GTEST_SKIP() << why.toStdString();
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    new QCoreApplication(argc, argv);
+  }
+  Pump pump(4);
+  Rig r;
+  PlaybackController controller{r.playlist, EngineContext{r.xaudio, &pump.mixer, nullptr}, r.settings, r.view};
+  auto* mod = controller.engine(EngineKind::ModPlayer);
+  auto* media = static_cast<MediaPlayerEngine*>(controller.engine(EngineKind::MediaPlayer));
+  const QString mp3 = r.file("next.mp3");
+  for (int round = 0; round < 2; ++round) {
+    controller.PlayPath(module);
+    EXPECT_GT(mod->seekMaximum(), 0) << round;
+    controller.PlayPath(mp3);
+    EXPECT_EQ(mod->seekMaximum(), 0) << round;  // no song loaded
+    controller.PlayPath(midi);
+    EXPECT_EQ(media->MediaPlayer.Mode(), TMediaPlayer::Modes::mpPlaying) << media->lastError().toStdString();
+    controller.PlayPath(mp3);
+    EXPECT_EQ(media->MediaPlayer.Mode(), TMediaPlayer::Modes::mpNotReady) << round;  // the synth is gone
+  }
+  // The same engine again keeps its device: a replay is a stop and a start.
+  controller.PlayPath(midi);
+  controller.PlayPath(midi);
+  EXPECT_EQ(media->MediaPlayer.Mode(), TMediaPlayer::Modes::mpPlaying);
+  EXPECT_TRUE(controller.IsPlaying());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ class MediaPlayerEngine : public PlaybackEngine {
   void pause() override { MediaPlayer.Pause(); }
   void resume() override { MediaPlayer.Play(); }
   void stop() override;
+  void release() override { MediaPlayer.Close(); }
   int seekMaximum() const override { return int(MediaPlayer.Length()); }
   int position() const override { return int(MediaPlayer.Position()); }
   void seek(int value) override;
@@ -43,6 +44,7 @@ class CdPlayerEngine : public PlaybackEngine {
   void pause() override { CDPlayer.Pause(); }
   void resume() override { CDPlayer.Play(); }
   void stop() override;
+  void release() override { CDPlayer.Close(); }
   int seekMaximum() const override { return max_; }
   int position() const override;
   void seek(int value) override;

@@ -29,6 +29,7 @@ class ModEngine : public PlaybackEngine {
   void pause() override {}
   void resume() override { player_.PlaySong(); }
   void stop() override { player_.StopSong(); }
+  void release() override { player_.UnloadSong(); }
   int seekMaximum() const override { return player_.MaxPosition(); }
   int position() const override { return player_.CurrentPosition(); }
   void seek(int value) override { player_.SetPosition(value); }

@@ -183,6 +183,13 @@ void ModPlug_Stop(ModPlugPlayer* p) {
   if (p->ready) p->feeder.seek(0);
 }
 
+void ModPlug_Unload(ModPlugPlayer* p) {
+  if (!p || !p->ready) return;
+  p->ready = false;
+  p->durationSeconds = 0;
+  p->feeder.load(nullptr);
+}
+
 void ModPlug_Destroy(ModPlugPlayer* p) { delete p; }
 
 uint32_t ModPlug_GetMaxPosition(ModPlugPlayer* p) {

@@ -41,6 +41,8 @@ QString ModPlug_LoadError(ModPlugPlayer* player);
 void ModPlug_Play(ModPlugPlayer* player);
 // Stops and rewinds to the start.
 void ModPlug_Stop(ModPlugPlayer* player);
+// Stops and lets the module go: nothing is ready until the next load.
+void ModPlug_Unload(ModPlugPlayer* player);
 void ModPlug_Destroy(ModPlugPlayer* player);
 uint32_t ModPlug_GetMaxPosition(ModPlugPlayer* player);
 // At the end of the module (all of it heard) this equals the maximum.

@@ -42,6 +42,11 @@ bool TModPlugPlayer::LoadSong() {
   return ModPlug_IsReady(handle_);
 }
 
+void TModPlugPlayer::UnloadSong() {
+  ModPlug_Unload(handle_);
+  playing_ = false;
+}
+
 void TModPlugPlayer::PlaySong() {
   if (!handle_) return;
   ModPlug_Play(handle_);

@@ -37,6 +37,8 @@ class TModPlugPlayer {
   void InitPlayer();
   void DonePlayer();
   bool LoadSong();
+  // Stops and lets the loaded song go (LoadSong loads one again).
+  void UnloadSong();
   // Why the last LoadSong failed.
   QString loadError() const { return ModPlug_LoadError(handle_); }
   void PlaySong();
