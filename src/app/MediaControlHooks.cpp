@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "controls/TSlider.h"
 #include "mediainfo/TrackPanel.h"
@@ -48,7 +49,7 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
     // A paused player does not count as playing.
     return c->IsPaused() ? QStringLiteral("Paused") : c->IsPlaying() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
   };
-  h.metadata = [c, names = &p.trackName, position = &p.position, info = &p.mediaInfo] {
+  h.metadata = [c, names = &p.trackName, position = &p.position, info = &p.mediaInfo, v2 = &p.decoderTags] {
     QVariantMap m;
     const QString path = c->StartedPath();
     // One object path per item; its name only needs to differ between items.
@@ -56,13 +57,17 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
     m.insert("mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/korvo/Korvo/Track/t" + QString::fromLatin1(id))));
     const TrackNameDisplay& name = names->display();
     m.insert("xesam:title", name.SavedTrackName.isEmpty() ? name.text : name.SavedTrackName);
-    // An MP3's tag, once the analysis is of the item that plays: panels
-    // show a title and an artist, where the window shows the file name.
-    if (!path.isEmpty() && info->FileName == path && info->Header == QLatin1String("TAG")) {
-      if (!info->Title.isEmpty()) m.insert("xesam:title", info->Title);
-      if (!info->Artist.isEmpty()) m.insert("xesam:artist", QStringList{info->Artist});
-      if (!info->Album.isEmpty()) m.insert("xesam:album", info->Album);
-    }
+    // An MP3's tag, once it is of the item that plays: panels show a title
+    // and an artist, where the window shows the file name. The ID3v1 tag,
+    // which the TAG panel edits, else the ID3v2 one.
+    QString title, artist, album;
+    if (!path.isEmpty() && info->FileName == path && info->Header == QLatin1String("TAG"))
+      std::tie(title, artist, album) = std::tie(info->Title, info->Artist, info->Album);
+    else if (!path.isEmpty() && v2->path == path)
+      std::tie(title, artist, album) = std::tie(v2->title, v2->artist, v2->album);
+    if (!title.isEmpty()) m.insert("xesam:title", title);
+    if (!artist.isEmpty()) m.insert("xesam:artist", QStringList{artist});
+    if (!album.isEmpty()) m.insert("xesam:album", album);
     if (!path.isEmpty())
       m.insert("xesam:url", EngineRegistry::isStream(path) ? path : QUrl::fromLocalFile(path).toString());
     if (const unsigned length = position->itemLengthSeconds(); length > 0)

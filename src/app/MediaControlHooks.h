@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 #include "app/Mpris.h"
@@ -13,6 +14,12 @@ class TrackNameScroller;
 class TSlider;
 class VolumeControls;
 
+// The ID3v2 title, artist and album the MPEG decoder read from the file
+// at path (the TAG panel edits the ID3v1 tag alone).
+struct DecoderTags {
+  QString path, title, artist, album;
+};
+
 // What the desktop's media controls reach: the main window's parts, so each
 // call goes to the handler the matching button or bar would call.
 struct MediaControlParts {
@@ -23,6 +30,7 @@ struct MediaControlParts {
   TrackNameScroller& trackName;
   // The analysis of the MPEG item the decoder opened last.
   const TMPEGAudio& mediaInfo;
+  const DecoderTags& decoderTags;
   TSlider& volumeBar;
   VolumeControls& volume;
   // A later launch's file (message 1025).

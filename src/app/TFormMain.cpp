@@ -157,6 +157,11 @@ void TFormMain::wireDecoder() {
     tagFields_->fill();
     position_->XaudioPlayerNotifyInputName();
   });
+  connect(xaudio_, &TXaudioPlayer::NotifyInputTags, this,
+          [this](const QString& title, const QString& artist, const QString& album) {
+            decoderTags_ = {controller_->StartedPath(), title, artist, album};
+            if (mpris_) mpris_->changed();
+          });
   connect(xaudio_, &TXaudioPlayer::NotifyStreamTitle, this, [this](const QString& title) {
     view_->setApplicationTitle(title);
     view_->ShowTrackName(title);

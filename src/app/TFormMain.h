@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/MainMenu.h"
+#include "app/MediaControlHooks.h"
 #include "app/Mpris.h"
 
 #include "app/StoredSettings.h"
@@ -176,6 +177,7 @@ class TFormMain : public QWidget {
   TFormSkins* formSkins_ = nullptr;
   TfSetAsDefault* setAsDefault_ = nullptr;
   Mpris* mpris_ = nullptr;
+  DecoderTags decoderTags_;
   TFormArtist* formArtist_ = nullptr;
   TrackNameScroller* trackName_ = nullptr;
   std::unique_ptr<MainView> view_;

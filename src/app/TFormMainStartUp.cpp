@@ -153,7 +153,7 @@ void TFormMain::playArguments() {
   // with it (asked unless the user said not to).
   QTimer::singleShot(0, this, [this] {
     mpris_ = new Mpris(mediaControlHooks(MediaControlParts{*this, *controller_, *position_, *view_, *trackName_,
-                                                           trackPanel_->info(), *c_.BarVolHorz, *volume_,
+                                                           trackPanel_->info(), decoderTags_, *c_.BarVolHorz, *volume_,
                                                            [this](const QString& song) { WMHandOff(song); }}),
                        this);
     connect(controller_, &PlaybackController::playingChanged, mpris_, &Mpris::changed);

@@ -274,7 +274,20 @@ TEST(Player, MediaControlsOverMpris) {
     if (!testmedia::makeMp3(files.last(), 20.0)) GTEST_SKIP() << "sox and lame are needed";
   }
   {
-    // The second item has an ID3v1 tag; panels show its title and artist.
+    // The first item starts with an ID3v2.4 tag, in UTF-8, as most MP3s
+    // of today do; the second ends with an ID3v1 tag. Panels show each
+    // one's title and artist.
+    const auto frame = [](const char* id, const QString& text) {
+      const QByteArray body = '\x03' + text.toUtf8();  // UTF-8
+      QByteArray f(id);
+      for (int shift : {21, 14, 7, 0}) f += char((body.size() >> shift) & 0x7f);
+      return f + QByteArray(2, '\0') + body;
+    };
+    const QByteArray frames = frame("TIT2", QString::fromUtf8("Premi\xc3\xa8re Chanson")) +
+                              frame("TPE1", QString::fromUtf8("\xc3\x9cn\xc3\xafcode Band"));
+    QByteArray v2("ID3\x04\x00\x00", 6);
+    for (int shift : {21, 14, 7, 0}) v2 += char((frames.size() >> shift) & 0x7f);
+    testmedia::writeFile(files[0], v2 + frames + testmedia::readFile(files[0]));
     QByteArray tag(128, '\0');
     tag.replace(0, 3, "TAG");
     tag.replace(3, 11, "Second Song");
@@ -312,12 +325,13 @@ TEST(Player, MediaControlsOverMpris) {
     while (follower.canReadLine()) followed << QString::fromUtf8(follower.readLine()).trimmed();
     return followed.contains(line);
   };
-  ASSERT_TRUE(waitFor([&] { return saw("Playing first.mp3"); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return saw(QString::fromUtf8("Playing Premi\xc3\xa8re Chanson")); }, 5000))
+      << followed.join(" | ").toStdString();
   ctl({"play-pause"});
   EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Paused"; }, 5000));
   ctl({"play-pause"});
   EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 5000));
-  EXPECT_EQ(ctl({"metadata", "title"}), "first.mp3");
+  EXPECT_EQ(ctl({"metadata", "artist"}), QString::fromUtf8("\xc3\x9cn\xc3\xafcode Band"));
   ctl({"next"});
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[1]; }, 5000));
   EXPECT_TRUE(waitFor([&] { return ctl({"metadata", "title"}) == "Second Song"; }, 5000));
@@ -325,7 +339,7 @@ TEST(Player, MediaControlsOverMpris) {
   // Told once where the player ended up: paused, not stopped, and the new
   // item by its own title, without a stop in between.
   EXPECT_TRUE(waitFor([&] { return saw("Playing Second Song"); }, 5000)) << followed.join(" | ").toStdString();
-  EXPECT_TRUE(followed.contains("Paused first.mp3")) << followed.join(" | ").toStdString();
+  EXPECT_TRUE(followed.contains(QString::fromUtf8("Paused Premi\xc3\xa8re Chanson"))) << followed.join(" | ").toStdString();
   EXPECT_FALSE(followed.join("\n").contains("Stopped")) << followed.join(" | ").toStdString();
   follower.kill();
   follower.waitForFinished(5000);

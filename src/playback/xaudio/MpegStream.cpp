@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "audio/Mixer.h"
@@ -168,6 +169,18 @@ bool MpegStream::open(const QString& path) {
   }
   applyEqualizer();
   return true;
+}
+
+MpegStream::Tags MpegStream::id3v2Tags() const {
+  mpg123_id3v1* v1 = nullptr;
+  mpg123_id3v2* v2 = nullptr;
+  if (!open_ || isStream() || mpg123_id3(mh_, &v1, &v2) != MPG123_OK || !v2) return {};
+  // UTF-8; a frame may hold several strings, of which the first is meant.
+  const auto text = [](const mpg123_string* s) {
+    if (!s || !s->p || s->fill == 0) return QString();
+    return QString::fromUtf8(s->p, qsizetype(strnlen(s->p, s->fill))).trimmed();
+  };
+  return {text(v2->title), text(v2->artist), text(v2->album)};
 }
 
 int MpegStream::bitrateKbps() const {

@@ -47,6 +47,12 @@ class MpegStream {
   QString streamError() const { return streamError_; }
   // Why the last open of a file failed, when that is known ("" else).
   QString openError() const { return openError_; }
+  // The ID3v2 tag's title, artist and album of the file just opened
+  // (empty where it has none).
+  struct Tags {
+    QString title, artist, album;
+  };
+  Tags id3v2Tags() const;
   HttpStream* http() const { return http_.get(); }
   // Moves to frame (at rate()); returns where it landed.
   int64_t seek(int64_t frame);

@@ -71,6 +71,7 @@ void TXaudioPlayer::deliver(const Notification& n) {
     case Notification::Duration: emit NotifyInputDuration(unsigned(n.a)); break;
     case Notification::StreamInfo: emit NotifyInputStreamInfo(n.a, n.b); break;
     case Notification::Name: emit NotifyInputName(n.text); break;
+    case Notification::Tags: emit NotifyInputTags(n.texts.value(0), n.texts.value(1), n.texts.value(2)); break;
     case Notification::OutputVolume: emit NotifyOutputVolume(n.a, n.b); break;
     case Notification::StreamTitle: emit NotifyStreamTitle(n.text); break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 #include "platform/UiInbox.h"
@@ -58,10 +59,11 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
   // Used by the decoder thread to hand a notification over; deliver()
   // runs on the UI thread, in the order posted.
   struct Notification {
-    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, OutputVolume, StreamTitle } kind;
+    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, Tags, OutputVolume, StreamTitle } kind;
     uint64_t generation = 0;
     int a = 0, b = 0, c = 0, d = 0;
     QString text;
+    QStringList texts;  // Tags: title, artist, album
   };
   // Where the bar stands and the elapsed time come several times a second
   // and can wait for the window's next analyser tick: only the rest wakes it.
@@ -79,14 +81,17 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
 
  signals:
   void NotifyPlayerState(int State);
-  // Reason: why, for a stream that cannot be opened or played on ("" for
-  // a file, whose refusal says enough).
+  // Reason: why, for a stream that cannot be opened or played on, or a
+  // file of another kind ("" where the refusal says enough).
   void NotifyNack(int Command, const QString& Reason);
   void NotifyInputPosition(unsigned Offset, unsigned Range);
   void NotifyInputTimecode(int Hours, int Minutes, int Seconds, int Fractions);
   void NotifyInputDuration(unsigned Duration);
   void NotifyInputStreamInfo(int BitrateKbps, int Frequency);
   void NotifyInputName(const QString& Name);
+  // The opened file's ID3v2 title, artist and album, right after its name
+  // (empty texts where it has none).
+  void NotifyInputTags(const QString& Title, const QString& Artist, const QString& Album);
   void NotifyOutputVolume(int Left, int Right);
   // What a stream plays now: its station's name, then each title it sends,
   // when the audio it belongs to is heard.

@@ -168,6 +168,12 @@ void XaudioDecoder::openInput(const QString& path) {
   decodeDone_ = false;
   lastSecond_ = -1;
   notify(Kind::Name, 0, 0, 0, 0, path);
+  if (!stream_.isStream()) {
+    const MpegStream::Tags tags = stream_.id3v2Tags();
+    TXaudioPlayer::Notification n{Kind::Tags, generation_};
+    n.texts = QStringList{tags.title, tags.artist, tags.album};
+    owner_->post(std::move(n));
+  }
   if (stream_.isStream()) {
     // Length unknown; the sound's figures come with its first frame.
     notify(Kind::Duration, 0);
