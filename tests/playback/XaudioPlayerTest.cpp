@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
@@ -142,52 +143,44 @@ TEST(TXaudioPlayer, RefusesWhatItCannotOpen) {
 // behind a tag longer than the bytes first read still plays.
 TEST(TXaudioPlayer, OtherKindsOfSoundNamedMp3AreRefusedByTheirNames) {
   QTemporaryDir dir;
-  const QString wav = dir.filePath("tone.wav"), mp3 = dir.filePath("tone.mp3");
-  if (!testmedia::run("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "2", "sine", "440"}) ||
-      !testmedia::makeMp3(mp3, 2.0) || !testmedia::haveTool("ffmpeg"))
-    GTEST_SKIP() << "sox, lame and ffmpeg are needed";
+  const QString mp3 = dir.filePath("tone.mp3");
+  if (!testmedia::makeMp3(mp3, 2.0)) GTEST_SKIP() << "sox and lame are needed";
+  // Made by ffmpeg in the test media step.
+  const QString kinds = QStringLiteral(KORVO_TEST_MEDIA "/other-kinds/");
+  ASSERT_TRUE(QFileInfo::exists(kinds + "done")) << "the test media step did not make " << kinds.toStdString();
   struct Case {
     const char* name;
-    QStringList codec;
     const char* kind;
-  } cases[] = {
-      {"m4a.mp3", {"-c:a", "aac", "-f", "mp4"}, "MP4"},
-      {"adts.mp3", {"-c:a", "aac", "-f", "adts"}, "AAC"},
-      {"flac.mp3", {"-c:a", "flac", "-f", "flac"}, "FLAC"},
-      {"ogg.mp3", {"-c:a", "libvorbis", "-f", "ogg"}, "Ogg"},
-  };
+  } cases[] = {{"m4a.mp3", "MP4"}, {"adts.mp3", "AAC"}, {"flac.mp3", "FLAC"}, {"ogg.mp3", "Ogg"}};
   // An ID3v2 tag of 40 000 bytes, as one with a cover picture is.
   QByteArray tag = QByteArray("ID3\x03\x00\x00", 6);
   const int size = 40000 - 10;
   for (int shift : {21, 14, 7, 0}) tag += char((size >> shift) & 0x7f);
   tag += QByteArray(size, '\0');
-  const auto refusal = [&](const QString& path, QString* reason, double* energy) {
-    PlayerRig r(50);
-    QObject::connect(r.player.get(), &TXaudioPlayer::NotifyNack, [&](int command, const QString& why) {
-      if (command == 7) *reason = why;  // InputOpen's; Play's follows
-    });
-    r.player->InputOpen(path);
-    r.player->Play();
-    const bool refused = r.waitFor([&] { return r.saw("nack 7") || r.saw("state 3"); }, 30000) && r.saw("nack 7");
-    *energy = r.energy;
-    return refused;
-  };
+  QStringList files;
   for (const Case& c : cases) {
-    const QString plain = dir.filePath(c.name), tagged = dir.filePath(QString("tagged-") + c.name);
-    ASSERT_TRUE(testmedia::run("ffmpeg", QStringList{"-loglevel", "error", "-y", "-i", wav} + c.codec + QStringList{plain}))
-        << c.name;
+    const QString plain = kinds + c.name, tagged = dir.filePath(QString("tagged-") + c.name);
     testmedia::writeFile(tagged, tag + testmedia::readFile(plain));
-    for (const QString& f : {plain, tagged}) {
-      QString reason;
-      double energy = -1;
-      EXPECT_TRUE(refusal(f, &reason, &energy)) << f.toStdString();
-      EXPECT_EQ(reason, QString("the file holds %1 audio, not MPEG audio").arg(c.kind)) << f.toStdString();
-      EXPECT_EQ(energy, 0.0) << f.toStdString();
-    }
+    files << plain << tagged;
   }
   const QString taggedMp3 = dir.filePath("tagged.mp3");
   testmedia::writeFile(taggedMp3, tag + testmedia::readFile(mp3));
+
+  // One player for them all, as one window has.
   PlayerRig r(50);
+  QStringList reasons;
+  QObject::connect(r.player.get(), &TXaudioPlayer::NotifyNack, [&](int command, const QString& why) {
+    if (command == 7) reasons << why;  // InputOpen's; Play's follows
+  });
+  for (int i = 0; i < files.size(); ++i) {
+    r.player->InputOpen(files[i]);
+    r.player->Play();
+    ASSERT_TRUE(r.waitFor([&] { return reasons.size() > i; }, 30000)) << files[i].toStdString();
+    EXPECT_EQ(reasons[i], QString("the file holds %1 audio, not MPEG audio").arg(cases[i / 2].kind))
+        << files[i].toStdString();
+  }
+  EXPECT_EQ(double(r.energy), 0.0);
+  r.events.clear();
   r.player->InputOpen(taggedMp3);
   r.player->Play();
   ASSERT_TRUE(r.waitFor([&] { return r.saw("state 3") || r.saw("nack 7"); }, 30000));

@@ -158,3 +158,19 @@ if [ ! -s "$out/tone5168.mp3" ]; then
   mv "$out/tone5168.part.mp3" "$out/tone5168.mp3"
   rm -f "$tone"
 fi
+
+# Other kinds of sound saved under an MPEG name (a download named .mp3):
+# MP4 and ADTS AAC, FLAC and Ogg Vorbis, made by ffmpeg from one tone.
+kinds="$out/other-kinds"
+if [ ! -s "$kinds/done" ]; then
+  mkdir -p "$kinds"
+  tone=$(mktemp --suffix=.wav)
+  sox -n -r 44100 -c 2 -b 16 "$tone" synth 2 sine 440 gain -6
+  for pair in m4a:"-c:a aac -f mp4" adts:"-c:a aac -f adts" flac:"-c:a flac -f flac" ogg:"-c:a libvorbis -f ogg"; do
+    name=${pair%%:*}
+    # shellcheck disable=SC2086
+    ffmpeg -nostdin -loglevel error -y -i "$tone" ${pair#*:} "$kinds/$name.mp3"
+  done
+  rm -f "$tone"
+  touch "$kinds/done"
+fi
