@@ -17,6 +17,7 @@
 #include "playback/modplug/ModEngine.h"
 #include "playback/modplug/ModPlug.h"
 #include "playback/modplug/TModPlugPlayer.h"
+#include "support/CoreApp.h"
 #include "support/Listening.h"
 #include "support/Rig.h"
 #include "support/TestMedia.h"
@@ -188,12 +189,7 @@ TEST(ModEngine, AnEngineThatHandsOverGivesBackItsSongAndPlaysAgain) {
   if (module.isEmpty() || midi.isEmpty()) GTEST_SKIP() << "fixtures are not here";
   QString why;
   if (SoundFonts::find(QProcessEnvironment::systemEnvironment(), &why).isEmpty()) GTEST_SKIP() << why.toStdString();
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    new QCoreApplication(argc, argv);
-  }
+  coreApp();
   Pump pump(4);
   Rig r;
   PlaybackController controller{r.playlist, EngineContext{r.xaudio, &pump.mixer, nullptr}, r.settings, r.view};
