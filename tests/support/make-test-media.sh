@@ -162,7 +162,7 @@ fi
 # Other kinds of sound saved under an MPEG name (a download named .mp3):
 # MP4 and ADTS AAC, FLAC and Ogg Vorbis, made by ffmpeg from one tone.
 kinds="$out/other-kinds"
-if [ ! -s "$kinds/done" ]; then
+if [ ! -e "$kinds/done" ]; then
   mkdir -p "$kinds"
   tone=$(mktemp --suffix=.wav)
   sox -n -r 44100 -c 2 -b 16 "$tone" synth 2 sine 440 gain -6
