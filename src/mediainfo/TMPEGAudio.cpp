@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "platform/FileNames.h"
+#include "playback/Id3v2.h"
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
@@ -257,10 +258,7 @@ void TMPEGAudio::Analyze() {
   int64_t id3v2 = 0;
   {
     unsigned char h[10];
-    if (size >= 10 && in.readAt(h, 10, 0) && std::memcmp(h, "ID3", 3) == 0) {
-      id3v2 = 10 + (int64_t(h[6] & 0x7F) << 21 | int64_t(h[7] & 0x7F) << 14 | int64_t(h[8] & 0x7F) << 7 | (h[9] & 0x7F));
-      if (h[5] & 0x10) id3v2 += 10;  // a footer follows the tag
-    }
+    if (size >= 10 && in.readAt(h, 10, 0)) id3v2 = id3v2Length(h);
   }
   // A header counts when the header one frame after it confirms it; a
   // header that is not confirmed was a false one, and the search goes on

@@ -30,13 +30,11 @@ class SongPosition : public QObject {
   const QString& remainingText() const { return remaining_; }
   // The caption the current mode shows.
   const QString& shownText() const { return mode_ == TimeMode::Elapsed ? elapsed_ : remaining_; }
-  // The MPEG player's last reported duration.
-  unsigned durationSeconds() const { return durationSeconds_; }
   const QString& durationText() const { return durationText_; }
   // The current item's length and elapsed time, whichever engine plays it,
   // for readers outside the window (the desktop's media controls): the
-  // MPEG figures above belong to the last MPEG item while another engine
-  // plays.
+  // MPEG player's figures belong to the last MPEG item while another
+  // engine plays.
   unsigned itemLengthSeconds() const;
   long long itemElapsedMs() const;
   // Start-up: "-" + the caption of the hidden DurationTextLabel, " 00:00:00".

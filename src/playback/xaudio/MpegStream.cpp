@@ -9,6 +9,7 @@
 
 #include "audio/Mixer.h"
 #include "playback/EngineRegistry.h"
+#include "playback/Id3v2.h"
 #include "playback/xaudio/TXaudioPlayer.h"
 
 namespace {
@@ -38,15 +39,6 @@ off_t seekCb(void* h, off_t offset, int whence) noexcept {
 // Enough of a file's start for its kind, and for an ADTS frame after the
 // first one.
 constexpr int64_t kHeadBytes = 16 * 1024;
-
-// The length of the ID3v2 tag a file's first bytes begin, 0 when none.
-int64_t id3v2Bytes(const QByteArray& head) {
-  if (!head.startsWith("ID3") || head.size() < 10) return 0;
-  const auto* b = reinterpret_cast<const uint8_t*>(head.constData());
-  // Four seven-bit bytes of size, plus the header, plus a footer if flagged.
-  const int64_t size = int64_t(b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f);
-  return 10 + size + ((b[5] & 0x10) ? 10 : 0);
-}
 
 // The other format that the bytes where a file's sound starts (after any
 // ID3v2 tag) show: "AAC", "MP4", "Ogg", "FLAC" or "WMA"; "" else.
@@ -132,7 +124,10 @@ bool MpegStream::open(const QString& path) {
       return bytes;
     };
     QByteArray start = readAt(0);
-    if (const int64_t tag = id3v2Bytes(start); tag > 0) start = readAt(tag);
+    if (start.size() >= 10) {
+      if (const int64_t tag = id3v2Length(reinterpret_cast<const unsigned char*>(start.constData())); tag > 0)
+        start = readAt(tag);
+    }
     const QString other = otherFormatAt(start);
     if (!other.isEmpty() || input_->seek(0, SEEK_SET) != 0) {
       if (!other.isEmpty()) openError_ = QStringLiteral("the file holds %1 audio, not MPEG audio").arg(other);
