@@ -6,6 +6,7 @@
 #include "audio/SoxrApi.h"
 
 Resampler::Resampler(double inputRate) : ratio_(double(Mixer::kRate) / inputRate) {
+  if (!(inputRate >= kMinInputRate && inputRate <= kMaxInputRate)) return;
   QString why;
   api_ = soxrApi(&why);
   if (!api_) {

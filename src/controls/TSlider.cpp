@@ -200,8 +200,7 @@ const QImage& TSlider::RulerPicture() const {
 void TSlider::ensureLayout() const {
   if (inLayout_ || creating_) return;
   const int want = orientation_ == soHorizontal ? std::max(0, width()) : std::max(0, height());
-  const int have = orientation_ == soHorizontal ? rulerSize_.width() : rulerSize_.height();
-  if (have != want) const_cast<TSlider*>(this)->AdjustLayout();
+  if (laidOutLength_ != want) const_cast<TSlider*>(this)->AdjustLayout();
 }
 
 void TSlider::AdjustLayout() {
@@ -211,6 +210,7 @@ void TSlider::AdjustLayout() {
   // Placed now, drawn when first shown: a skin lays out every slider of
   // every panel, most of them hidden, and sets two pictures on each.
   rulerSize_ = rulerSizeFor();
+  laidOutLength_ = orientation_ == soHorizontal ? std::max(0, width()) : std::max(0, height());
   rulerStale_ = true;
   ruler_ = rulerMasked_ = QImage();
   const QSize r = rulerSize_, t = thumb_->size();

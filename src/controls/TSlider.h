@@ -137,6 +137,9 @@ class TSlider : public QWidget {
   // The ruler's size is kept with the layout; its pixels are made when
   // first drawn after a change.
   QSize rulerSize_;
+  // The length along the axis the layout was made for (the ruler's own
+  // size is empty for a slider 0 pixels long, and cannot tell).
+  int laidOutLength_ = -1;
   mutable bool rulerStale_ = false;
   mutable QImage ruler_;
   mutable QImage rulerMasked_;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include "platform/IniFile.h"
 #include "playback/PlayQueue.h"
@@ -31,7 +32,20 @@ void PlaybackController::restoreFlags(bool repeat, bool shuffle, bool stopAtEnd)
   emit flagsChanged();
 }
 
+bool PlaybackController::laterIfStarting(std::function<void()> command) {
+  if (!starting_) return false;
+  deferred_.push_back(std::move(command));
+  return true;
+}
+
+void PlaybackController::runDeferred() {
+  std::vector<std::function<void()>> commands;
+  commands.swap(deferred_);
+  for (auto& c : commands) c();
+}
+
 void PlaybackController::PlayPath(const QString& path) {
+  if (laterIfStarting([this, path] { PlayPath(path); })) return;
   btnStopClick();
   if (EngineRegistry::isPlaylistFile(path)) {
     emit playlistFileChosen(path);
@@ -63,7 +77,11 @@ void PlaybackController::PlayPath(const QString& path) {
       emit engineKindChanged(kind_);
     }
     if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
+    starting_ = true;
     const bool started = e->start(path);
+    starting_ = false;
+    // What came meanwhile runs once this start has shown its outcome.
+    if (!deferred_.empty()) QTimer::singleShot(0, this, &PlaybackController::runDeferred);
     if (!started && d->errorsInBox) {
       // The device's own words in an error box; the rest of the start
       // (line, title, LastStream) is not done.
@@ -91,6 +109,7 @@ void PlaybackController::PlayPath(const QString& path) {
 }
 
 void PlaybackController::btnStopClick() {
+  if (laterIfStarting([this] { btnStopClick(); })) return;
   setPlaying(false);
   view_.repaintAnalyser();
   view_.setSeekPosition(0);
@@ -105,6 +124,7 @@ void PlaybackController::btnStopClick() {
 }
 
 void PlaybackController::btnPlayClick() {
+  if (laterIfStarting([this] { btnPlayClick(); })) return;
   setPlaying(true);
   if (paused_) {
     if (PlaybackEngine* e = current()) e->resume();
@@ -115,6 +135,7 @@ void PlaybackController::btnPlayClick() {
 }
 
 void PlaybackController::btnPauseClick() {
+  if (laterIfStarting([this] { btnPauseClick(); })) return;
   PlaybackEngine* e = current();
   const bool pausable = EngineRegistry::describe(kind_).pausable || kind_ == EngineKind::None;
   if (paused_) {
@@ -136,6 +157,7 @@ void PlaybackController::goTo(int index) {
 }
 
 void PlaybackController::btnNextClick() {
+  if (laterIfStarting([this] { btnNextClick(); })) return;
   const int n = queue_.count();
   if (n == 0) return;
   const int i = queue_.NavigationIndex();
@@ -143,6 +165,7 @@ void PlaybackController::btnNextClick() {
 }
 
 void PlaybackController::btnPrevClick() {
+  if (laterIfStarting([this] { btnPrevClick(); })) return;
   const int n = queue_.count();
   if (n == 0) return;
   const int i = queue_.NavigationIndex();
@@ -150,6 +173,7 @@ void PlaybackController::btnPrevClick() {
 }
 
 void PlaybackController::TrackFinished() {
+  if (laterIfStarting([this] { TrackFinished(); })) return;
   if (stopAtEnd_) {
     btnStopClick();
   } else if (repeat_ && kind_ != EngineKind::Mpeg && current()) {

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "playback/EngineRegistry.h"
 
@@ -75,6 +77,11 @@ class PlaybackController : public QObject {
   void engineKindChanged(EngineKind kind);
 
  private:
+  // A start may wait for slow work with the window still going (a module
+  // unpacked off the UI thread); a command that arrives meanwhile (the
+  // desktop's media controls) is kept and runs after the start, in order.
+  bool laterIfStarting(std::function<void()> command);
+  void runDeferred();
   void goTo(int index);
   void setPlaying(bool on);
   PlaybackEngine* current() const { return engine(kind_); }
@@ -94,4 +101,6 @@ class PlaybackController : public QObject {
   bool repeat_ = false;
   bool shuffle_ = false;
   bool stopAtEnd_ = false;
+  bool starting_ = false;
+  std::vector<std::function<void()>> deferred_;
 };

@@ -22,14 +22,17 @@ namespace {
 bool fourFields(const QString& value, QRect* out, QStringList* fields) {
   *fields = value.split(',');
   if (fields->size() < 4) return false;
-  // No window is wider or taller than this: larger numbers (INT_MAX, say)
+  // No window is placed farther than this: larger numbers (INT_MAX, say)
   // would only overflow the arithmetic that places the control.
-  constexpr int kLimit = 16384;
+  constexpr int kPlaceLimit = 16384;
+  // Nor is a control larger than a screen shows: each is drawn into
+  // pictures of its size, a gigabyte apiece at the place limit.
+  constexpr int kSizeLimit = 4096;
   int v[4];
   for (int i = 0; i < 4; ++i) {
     bool ok = false;
     v[i] = (*fields)[i].trimmed().toInt(&ok, 10);
-    if (!ok || v[i] < (i < 2 ? -kLimit : 0) || v[i] > kLimit) return false;
+    if (!ok || v[i] < (i < 2 ? -kPlaceLimit : 0) || v[i] > (i < 2 ? kPlaceLimit : kSizeLimit)) return false;
   }
   *out = QRect(v[0], v[1], v[3], v[2]);  // the file gives the height before the width
   return true;

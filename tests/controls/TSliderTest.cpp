@@ -213,6 +213,35 @@ TEST(TSlider, DegenerateSizesDoNotDivideByZero) {
   EXPECT_EQ(s.MinValue(), 0);
 }
 
+// A skin may give a slider no length or no height at all, or a picture
+// of nothing: it lays out once and stays usable, in both orientations.
+TEST(TSlider, ASliderOfNoSizeLaysOutOnce) {
+  qtApp();
+  struct Case {
+    QSize size;
+    TSlider::Orientation orientation;
+    bool emptyRuler;
+  } cases[] = {{{0, 0}, TSlider::soHorizontal, false},  {{8, 0}, TSlider::soHorizontal, false},
+               {{0, 8}, TSlider::soHorizontal, false},  {{0, 0}, TSlider::soVertical, false},
+               {{8, 0}, TSlider::soVertical, false},    {{0, 0}, TSlider::soHorizontal, true},
+               {{40, 0}, TSlider::soVertical, true}};
+  for (const Case& c : cases) {
+    TSlider s;
+    s.setOrientation(c.orientation);
+    if (c.emptyRuler) {
+      s.setImage(TSlider::ImageHRuler, QImage(1, 1, QImage::Format_RGB32).copy(0, 0, 0, 0));
+      s.setImage(TSlider::ImageVRuler, QImage(1, 1, QImage::Format_RGB32).copy(0, 0, 0, 0));
+    }
+    s.setGeometry(QRect(QPoint(-16384, -16384), c.size));
+    s.setValue(40);
+    EXPECT_EQ(s.Value(), 40);
+    s.StepValue(TSlider::skIncrease);
+    s.RulerPicture();
+    s.show();
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST(TSlider, OnlyUserPicturesArePersisted) {
   qtApp();
   TSlider a;

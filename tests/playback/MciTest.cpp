@@ -168,6 +168,15 @@ TEST(TMediaPlayer, DevicesSayWhyTheyCannotOpen) {
       "\x10\xb1\x02\x00\x04\x00\x10\x00\x00\x00" "data\x04\x00\x00\x00" "\x00\x00\x00\x00";
   const QByteArray odd(oddBytes, sizeof oddBytes - 1);
   testmedia::writeFile(dir.filePath("odd.wav"), odd);
+  // Rates no recording has: 1 Hz would make the resampler ask for
+  // gigabytes, and 7 Hz hundreds of megabytes.
+  for (const int rate : {1, 7, 999, 800000}) {
+    QByteArray header = odd;
+    header[20] = 1;  // PCM
+    header[21] = 0;
+    for (int i = 0; i < 4; ++i) header[24 + i] = char((rate >> (8 * i)) & 0xff);
+    testmedia::writeFile(dir.filePath(QStringLiteral("rate%1.wav").arg(rate)), header);
+  }
   testmedia::writeFile(dir.filePath("ok.mid"), QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xff\x2f\0", 26));
   struct Case {
     TMediaPlayer::DeviceTypes type;
@@ -179,6 +188,10 @@ TEST(TMediaPlayer, DevicesSayWhyTheyCannotOpen) {
       {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("text.mid"), "not a MIDI file"},
       {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("text.wav"), "not a WAV file"},
       {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("odd.wav"), "unsupported WAV encoding (format tag 0x1234)"},
+      {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("rate1.wav"), "a sample rate of 1 Hz"},
+      {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("rate7.wav"), "a sample rate of 7 Hz"},
+      {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("rate999.wav"), "a sample rate of 999 Hz"},
+      {TMediaPlayer::DeviceTypes::dtAutoSelect, dir.filePath("rate800000.wav"), "a sample rate of 800000 Hz"},
       {TMediaPlayer::DeviceTypes::dtCDAudio, dir.filePath("missing.cue"), "is not there"},
       {TMediaPlayer::DeviceTypes::dtCDAudio, dir.filePath("empty.cue"), "cannot be opened"},
       {TMediaPlayer::DeviceTypes::dtCDAudio, QString(), "no CD drive found"},

@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -211,6 +213,80 @@ TEST(ModEngine, AnEngineThatHandsOverGivesBackItsSongAndPlaysAgain) {
   controller.PlayPath(midi);
   EXPECT_EQ(media->MediaPlayer.Mode(), TMediaPlayer::Modes::mpPlaying);
   EXPECT_TRUE(controller.IsPlaying());
+}
+
+// A module archive is opened with the formats and filters module archives
+// come in, and nothing else: a file that starts like an archive of a kind
+// the sound library would hand to an outside program (lrzip, grzip, lzop)
+// is refused, and no program of that name ever runs.
+TEST(ModPlug, AnArchiveNeverRunsAProgram) {
+  QTemporaryDir dir;
+  const QString ran = dir.filePath("ran");
+  for (const char* program : {"lrzip", "grzip", "lzop"}) {
+    testmedia::writeFile(dir.filePath(program), QByteArray("#!/bin/sh\ntouch '") + ran.toUtf8() + "'\ncat\n");
+    QFile::setPermissions(dir.filePath(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
+  struct Case {
+    const char* name;
+    QByteArray start;
+  } cases[] = {{"lrzip.mod", QByteArray("LRZI\x00\x06", 6)},
+               {"grzip.mdz", QByteArray("GRZipII\x00\x02\x04:)", 12)},
+               {"lzop.mod", QByteArray("\x89LZO\x00\r\n\x1a\n", 9)}};
+  Mixer mixer;
+  ModPlugPlayer* p = ModPlug_CreateEx("", &mixer, nullptr);
+  for (const Case& c : cases) {
+    QByteArray bytes = c.start;
+    bytes.append(70 - bytes.size(), '\x01');
+    testmedia::writeFile(dir.filePath(c.name), bytes);
+    ModPlug_Load(p, QFile::encodeName(dir.filePath(c.name)).constData());
+    EXPECT_FALSE(ModPlug_IsReady(p)) << c.name;
+    EXPECT_FALSE(ModPlug_LoadError(p).isEmpty()) << c.name;
+  }
+  ModPlug_Destroy(p);
+  qputenv("PATH", oldPath);
+  EXPECT_FALSE(QFile::exists(ran)) << "an archive ran a program";
+}
+
+// What unpacking may cost is bounded by what a module archive needs: a
+// compressed tar that hides far more than any module, in one file or many,
+// is refused with a reason, and a pipe named like a module is not waited
+// on. The window's timers go on while an archive is unpacked.
+TEST(ModPlug, ArchivesThatUnpackToFarMoreThanAModuleAreRefused) {
+  coreApp();
+  QTemporaryDir dir;
+  const auto sh = [&](const QString& script) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("sh", {"-c", script});
+    ASSERT_TRUE(p.waitForFinished(60000)) << script.toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << script.toStdString() << p.readAllStandardError().toStdString();
+  };
+  sh("truncate -s 300M big && tar czf big.mdz big && rm big");
+  sh("truncate -s 60M a && truncate -s 60M b && truncate -s 60M c && tar czf many.mdz a b c && rm a b c");
+  sh("mkfifo pipe.mod");
+  struct Case {
+    const char* file;
+    const char* says;
+  } cases[] = {{"big.mdz", "too large to be a module"},
+               {"many.mdz", "unpacks to more than a module archive holds"},
+               {"pipe.mod", "not a regular file"}};
+  Mixer mixer;
+  ModPlugPlayer* p = ModPlug_CreateEx("", &mixer, nullptr);
+  for (const Case& c : cases) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    ModPlug_Load(p, QFile::encodeName(dir.filePath(c.file)).constData());
+    EXPECT_FALSE(ModPlug_IsReady(p)) << c.file;
+    EXPECT_TRUE(ModPlug_LoadError(p).contains(c.says)) << c.file << ": " << ModPlug_LoadError(p).toStdString();
+    if (QString(c.file).endsWith(".mdz")) {
+      EXPECT_GT(ticks, 0) << c.file << ": the timers stood still";
+    }
+  }
+  ModPlug_Destroy(p);
 }
 
 }  // namespace

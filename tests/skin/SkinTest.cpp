@@ -37,6 +37,8 @@ TEST(SkinIni, ValueForms) {
                        "btnTiny=-2147483648,0,18,23\n"
                        "btnNegative=10,10,-5,20\n"
                        "btnOffLeft=-40,3,10,10\n"
+                       "btnScreenful=0,0,16384,16384\n"
+                       "btnFar=-16384,16384,0,0\n"
                        "BarSeek=5,6,7,8,Vertical\n"
                        "BarVol=5,6,7,8,vertical\n"
                        "BarBal=5,6,7,8\n"
@@ -57,6 +59,8 @@ TEST(SkinIni, ValueForms) {
       {"btnTiny", QRect(-30, -30, 30, 30), true},
       {"btnNegative", QRect(-30, -30, 30, 30), true},
       {"btnOffLeft", QRect(-40, 3, 10, 10), false},  // partly outside: allowed
+      {"btnScreenful", QRect(-30, -30, 30, 30), true},  // larger than any screen
+      {"btnFar", QRect(-16384, 16384, 0, 0), false},
   };
   for (const RectCase& c : rects) {
     QString error;
@@ -262,6 +266,20 @@ TEST(SkinApplier, RefusalsAndErrorsLeaveAUsableWindow) {
   EXPECT_TRUE(w.errors.value(0).contains("ID3.bmp")) << w.errors.value(0).toStdString();
   skin.picture("ID3.bmp", QSize(100, 50), 0xFF102030);
   ASSERT_TRUE(w.applier->ApplySkin("Fixture", true, true));
+
+  // Controls of no size at all, sliders too, are laid out and the window
+  // stays usable, as it does when every control is far away.
+  for (const char* bars : {"BarSeek=8,60,8,0,Horizontal\nBarVol=8,60,0,8,Vertical\nBarBal=0,0,0,0\n",
+                           "BarSeek=-16384,-16384,0,0,Horizontal\nBarVol=-16384,-16384,0,0,Vertical\n"
+                           "btnPlay=-16384,-16384,0,0\nFFT=-16384,-16384,0,0\n"}) {
+    testmedia::writeFile(skin.dir + "skin.ini", QByteArray("[Main_Menu]\n") + bars);
+    w.errors.clear();
+    w.applier->ApplySkin("Fixture", true, true);
+    w.main.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.errors.isEmpty()) << bars << w.errors.value(0).toStdString();
+  }
+  testmedia::writeFile(skin.dir + "skin.ini", "[Main_Menu]\nbtnPlay=1,2,3,4\n");
 
   // A panel's pictures are read when it is laid out: one spoilt since the
   // skin was applied is named then, and the window stays usable.

@@ -1,13 +1,16 @@
 #include "playback/modplug/ModPlug.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "audio/AudioOutput.h"
 #include "audio/SourceFeeder.h"
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
+#include "platform/OffUiThread.h"
 #include "playback/modplug/ArchiveApi.h"
 #include "playback/modplug/OpenmptApi.h"
 
@@ -26,6 +29,37 @@ bool probablyModule(const QByteArray& bytes) {
 
 }  // namespace
 
+namespace {
+
+// What unpacking one archive may cost: a real module archive holds a few
+// megabytes and unpacks in milliseconds, while a tiny crafted one can hide
+// gigabytes of zeros behind a small or false size.
+constexpr qint64 kMaxArchivedModuleBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxUnpackedBytes = 2 * kMaxArchivedModuleBytes;
+constexpr qint64 kMaxUnpackMs = 5000;
+
+using ArchiveHandle = std::unique_ptr<archive, int (*)(archive*)>;
+
+// An archive reader for the kinds module archives come in. A filter the
+// library could only carry out through an outside program (it says so with
+// a warning when registered) is left out, so no archive ever runs one.
+ArchiveHandle moduleArchiveReader(const ArchiveApi& ar) {
+  ArchiveHandle a(ar.archive_read_new(), ar.archive_read_free);
+  if (!a) return a;
+  for (auto filter : {ar.archive_read_support_filter_gzip, ar.archive_read_support_filter_bzip2,
+                      ar.archive_read_support_filter_xz}) {
+    ArchiveHandle probe(ar.archive_read_new(), ar.archive_read_free);
+    if (probe && filter(probe.get()) == ARCHIVE_OK) filter(a.get());
+  }
+  for (auto format : {ar.archive_read_support_format_zip, ar.archive_read_support_format_rar,
+                      ar.archive_read_support_format_rar5, ar.archive_read_support_format_7zip,
+                      ar.archive_read_support_format_tar})
+    format(a.get());
+  return a;
+}
+
+}  // namespace
+
 bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QString* why, bool* notArchive) {
   QString missing;
   const ArchiveApi* ar = archiveApi(&missing);
@@ -33,27 +67,44 @@ bool ModPlug_ModuleFromArchive(const QByteArray& file, QByteArray* module, QStri
     *why = QStringLiteral("archives cannot be opened: %1").arg(missing);
     return false;
   }
-  std::unique_ptr<archive, int (*)(archive*)> a(ar->archive_read_new(), ar->archive_read_free);
-  ar->archive_read_support_filter_all(a.get());
-  ar->archive_read_support_format_all(a.get());
-  if (ar->archive_read_open_memory(a.get(), file.constData(), size_t(file.size())) != ARCHIVE_OK) {
+  ArchiveHandle a = moduleArchiveReader(*ar);
+  if (!a || ar->archive_read_open_memory(a.get(), file.constData(), size_t(file.size())) != ARCHIVE_OK) {
     *notArchive = true;
     return false;
   }
+  QElapsedTimer clock;
+  clock.start();
+  qint64 unpacked = 0;
+  const auto overBudget = [&] { return unpacked > kMaxUnpackedBytes || clock.elapsed() > kMaxUnpackMs; };
   archive_entry* entry = nullptr;
   int r;
   while ((r = ar->archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
     if (ar->archive_entry_filetype(entry) != AE_IFREG) continue;
-    if (ar->archive_entry_size_is_set(entry) && ar->archive_entry_size(entry) > kMaxModuleBytes) continue;
+    // Passing over a file costs unpacking it in a compressed tar, so one
+    // too large for a module ends the search instead.
+    const auto tooLarge = [&] {
+      *why = QStringLiteral("the archive holds a file too large to be a module");
+      return false;
+    };
+    if (ar->archive_entry_size_is_set(entry) && ar->archive_entry_size(entry) > kMaxArchivedModuleBytes)
+      return tooLarge();
     // Read as it comes rather than sized by what the header claims: a tiny
-    // crafted archive must not make the player set aside 256 MB.
+    // crafted archive must not make the player set aside what it claims.
     QByteArray bytes;
     char chunk[64 * 1024];
     la_ssize_t got = 0;
-    while ((got = ar->archive_read_data(a.get(), chunk, sizeof chunk)) > 0 && bytes.size() + got <= kMaxModuleBytes)
+    while (!overBudget() && (got = ar->archive_read_data(a.get(), chunk, sizeof chunk)) > 0 &&
+           bytes.size() + got <= kMaxArchivedModuleBytes) {
       bytes.append(chunk, qsizetype(got));
+      unpacked += got;
+    }
+    if (overBudget()) {
+      *why = QStringLiteral("the archive unpacks to more than a module archive holds");
+      return false;
+    }
     if (got < 0) break;
-    if (got > 0 || bytes.isEmpty()) continue;  // too large, or nothing in it
+    if (got > 0) return tooLarge();
+    if (bytes.isEmpty()) continue;
     if (probablyModule(bytes)) {
       *module = bytes;
       return true;
@@ -143,24 +194,45 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
   openmpt_module* module = nullptr;
   QString why;
   const OpenmptApi* mpt = openmptApi(&why);
-  QFile f(FileNames::decode(fileName ? fileName : ""));
+  const QString path = FileNames::decode(fileName ? fileName : "");
+  // The window's timers may ask for positions while the load runs.
+  p->ready = false;
+  double duration = 0;
   if (!mpt) {
     why = QStringLiteral("modules cannot be played: %1").arg(why);
-  } else if (!f.open(QIODevice::ReadOnly)) {
-    why = QStringLiteral("cannot read the file (%1)").arg(f.errorString());
-  } else if (f.size() > kMaxModuleBytes) {
-    why = QStringLiteral("the file is too large for a module");
   } else {
-    const QByteArray bytes = f.readAll();
-    QByteArray moduleBytes = bytes;
-    bool notArchive = false;
-    if (!probablyModule(bytes) && !ModPlug_ModuleFromArchive(bytes, &moduleBytes, &why, &notArchive) && notArchive)
-      why = QStringLiteral("it is no module libopenmpt knows, nor an archive");
-    if (why.isEmpty() && (module = openModule(*mpt, moduleBytes, &why))) {
-      mpt->openmpt_module_set_repeat_count(module, p->loop ? -1 : 0);
-      p->durationSeconds = mpt->openmpt_module_get_duration_seconds(module);
-    }
+    // Reading, unpacking and parsing can take a while for a large or
+    // crafted file; the window goes on meanwhile.
+    runOffUiThread([&] {
+      QFile f(path);
+      // A pipe or a device would hold the load for as long as it likes.
+      const std::filesystem::path native(QFile::encodeName(path).toStdString());
+      std::error_code ec;
+      if (std::filesystem::exists(native, ec) && !std::filesystem::is_regular_file(native, ec)) {
+        why = QStringLiteral("it is not a regular file");
+        return;
+      }
+      if (!f.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("cannot read the file (%1)").arg(f.errorString());
+        return;
+      }
+      if (f.size() > kMaxModuleBytes) {
+        why = QStringLiteral("the file is too large for a module");
+        return;
+      }
+      const QByteArray bytes = f.readAll();
+      QByteArray moduleBytes = bytes;
+      bool notArchive = false;
+      if (!probablyModule(bytes) && !ModPlug_ModuleFromArchive(bytes, &moduleBytes, &why, &notArchive) &&
+          notArchive)
+        why = QStringLiteral("it is no module libopenmpt knows, nor an archive");
+      if (why.isEmpty() && (module = openModule(*mpt, moduleBytes, &why))) {
+        mpt->openmpt_module_set_repeat_count(module, p->loop ? -1 : 0);
+        duration = mpt->openmpt_module_get_duration_seconds(module);
+      }
+    });
   }
+  p->durationSeconds = duration;
   if (why.isEmpty() && !p->feeder.hasSource())
     why = p->feeder.sourceError().isEmpty() ? QStringLiteral("no sound output") : p->feeder.sourceError();
   p->error = why;
