@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 // The media-player devices: wave files against sox's decoding, MIDI against
 // fluidsynth's own rendering, an audio-CD image through the controller, and
 // the errors each device gives.
@@ -363,6 +365,57 @@ TEST(CdPlayerEngine, MissingTracksAndUnreadableDrives) {
   EXPECT_EQ(cd.r.settings.readString("Properties", "LastStream", ""), "");
   EXPECT_FALSE(cd.adder.AddMediaAudioCd(cd.r.home + "no-drive"));
   EXPECT_EQ(cd.r.view.errors.size(), 3);
+}
+
+// Disc images are read as their sheets mean them, from any folder: a FILE
+// is found beside its sheet whatever it is called, and a sheet the CD
+// library would mishandle or wait on for ever is refused with a reason.
+TEST(CdAudioDevice, SheetsAreReadAsTheyMeanThemOrRefused) {
+  const QString bin = media("cd/disc.bin");
+  ASSERT_TRUE(QFile::exists(bin));
+  QTemporaryDir dir;
+  QDir(dir.path()).mkdir("rip");
+  QFile::copy(bin, dir.filePath("rip/album (1).bin"));
+  QFile::copy(bin, dir.filePath("rip/plain.bin"));
+  ::mkfifo(QFile::encodeName(dir.filePath("rip/pipe.bin")).constData(), 0600);
+  const QByteArray cueTracks = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"
+                               "  TRACK 03 AUDIO\n    INDEX 01 00:05:38\n";
+  const QByteArray tocTracks = "TRACK AUDIO\nFILE \"album (1).bin\" 0 00:02:00\n"
+                               "TRACK AUDIO\nFILE \"album (1).bin\" 00:02:00 00:03:38\n";
+  QByteArray many = "FILE \"album (1).bin\" BINARY\n";
+  for (int t = 1; t <= 120; ++t) many += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 00:00:00\n").arg(t).toUtf8();
+  struct Case {
+    const char* sheet;
+    QByteArray text;
+    QList<int> tracks;
+    const char* says;
+  } cases[] = {
+      {"album.cue", "FILE \"album (1).bin\" BINARY\n" + cueTracks, {1, 2, 3}, ""},
+      {"plain.cue", "FILE plain.bin BINARY\n" + cueTracks, {1, 2, 3}, ""},
+      {"album.toc", "CD_DA\n" + tocTracks, {1, 2}, ""},
+      {"pipe.toc", "CD_DA\nTRACK AUDIO\nFILE \"pipe.bin\" 0 00:02:00\n", {}, "pipe.bin is not a regular file"},
+      {"pipe.cue", "FILE \"pipe.bin\" BINARY\n" + cueTracks, {}, "pipe.bin is not a regular file"},
+      {"gone.cue", "FILE \"gone.bin\" BINARY\n" + cueTracks, {}, "gone.bin is not there"},
+      {"twice.cue", "FILE \"album (1).bin\" BINARY\n" + cueTracks + cueTracks, {}, "out of order"},
+      {"many.cue", many, {}, "more than 99 tracks"},
+      {"nofile.cue", cueTracks, {}, "names no file"},
+      {"binary.cue", QByteArray("FILE \"album (1).bin\" BINARY\n\0", 29) + cueTracks, {}, "not text"},
+      {"huge.cue", "FILE \"album (1).bin\" BINARY\n" + cueTracks + QByteArray(300 * 1024, ' '), {}, "larger"},
+  };
+  for (const Case& c : cases) {
+    const QString sheet = dir.filePath(QStringLiteral("rip/") + c.sheet);
+    testmedia::writeFile(sheet, c.text);
+    QString error;
+    EXPECT_EQ(CdAudioDevice::audioTracks(sheet, &error), c.tracks) << c.sheet << ": " << error.toStdString();
+    EXPECT_TRUE(error.contains(c.says)) << c.sheet << ": " << error.toStdString();
+  }
+  // The disc named by a sheet in another folder plays its audio.
+  QString error;
+  auto disc = CdAudioDevice::open(dir.filePath("rip/album.cue"), &error);
+  ASSERT_TRUE(disc) << error.toStdString();
+  std::vector<float> samples(44100 * 2);
+  EXPECT_EQ(disc->read(samples.data(), 44100), 44100u);
+  EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.2f);
 }
 
 TEST(CdAudioDevice, TrackNamesAndDrives) {

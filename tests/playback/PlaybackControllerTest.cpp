@@ -80,6 +80,28 @@ TEST(PlaybackController, EveryEngineCountsAsPlayingOnceItStarts) {
   }
 }
 
+// A start can wait for slow work with the window going on (a module
+// unpacked off the UI thread): a command that comes meanwhile, from the
+// desktop's media controls say, runs after the start, not inside it.
+TEST(PlaybackController, CommandsThatComeDuringAStartRunAfterIt) {
+  coreApp();
+  Rig r;
+  auto* e = new FakeEngine(EngineKind::ModPlayer);
+  r.controller.setEngine(std::unique_ptr<PlaybackEngine>(e));
+  const QString song = r.file("a.mod"), other = r.file("b.mod");
+  e->duringStart = [&] {
+    r.controller.btnStopClick();
+    r.controller.PlayPath(other);
+  };
+  r.controller.PlayPath(song);
+  EXPECT_EQ(e->log, QStringList{"start " + song});
+  EXPECT_TRUE(r.controller.IsPlaying());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(e->log, QStringList({"start " + song, "stop", "stop", "start " + other}));
+  EXPECT_EQ(r.view.trackName, "b.mod");
+  EXPECT_TRUE(r.controller.IsPlaying());
+}
+
 TEST(PlaybackController, NavigationWrapsAndShuffles) {
   struct Case {
     int count, index;

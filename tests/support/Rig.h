@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/IniFile.h"
 #include "playback/PlaybackController.h"
@@ -18,9 +20,12 @@ class FakeEngine : public PlaybackEngine {
   explicit FakeEngine(EngineKind k, int maximum = 100) : kind_(k), maximum_(maximum) {}
   QStringList log;
   bool startsOk = true;
+  // Runs inside start(), as a command that comes while a start waits would.
+  std::function<void()> duringStart;
   EngineKind kind() const override { return kind_; }
   bool start(const QString& path) override {
     log << "start " + path;
+    if (auto f = std::exchange(duringStart, nullptr)) f();
     return startsOk;
   }
   void pause() override { log << "pause"; }

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <mutex>
 
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
 #include "playback/mci/CdioApi.h"
+#include "playback/mci/DiscSheet.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ bool isDriveThere(const QString& drive) {
 
 struct Disc {
   CdIo_t* cdio = nullptr;
+  std::unique_ptr<QTemporaryDir> sheetCopy;
   ~Disc() {
     if (cdio) cd().cdio_destroy(cdio);
   }
@@ -62,7 +65,19 @@ struct Disc {
       *error = "the CD drive " + drive + " is not there";
       return false;
     }
-    cdio = cd().cdio_open(FileNames::encode(drive).constData(), DRIVER_UNKNOWN);
+    QString source = drive;
+    if (DiscSheet::isSheet(drive)) {
+      // The library reads a checked copy; it may open the sheet's files
+      // again while the disc plays, so the copy lives as long as the disc.
+      sheetCopy = std::make_unique<QTemporaryDir>();
+      QString why;
+      if (sheetCopy->isValid()) source = DiscSheet::prepare(drive, sheetCopy->path(), &why);
+      if (!sheetCopy->isValid() || source.isEmpty()) {
+        *error = "the CD image " + drive + " cannot be opened: " + (why.isEmpty() ? sheetCopy->errorString() : why);
+        return false;
+      }
+    }
+    cdio = cd().cdio_open(FileNames::encode(source).constData(), DRIVER_UNKNOWN);
     if (!cdio) {
       *error = "the CD drive " + drive + " cannot be opened";
       return false;
