@@ -8,6 +8,8 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "platform/ClassesRoot.h"
 #include "playback/EngineRegistry.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+
+qlonglong lengthUs(const QVariantMap& metadata) { return metadata.value("mpris:length").toLongLong(); }
 
 }  // namespace
 
@@ -80,9 +84,16 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   void PlayPause() { playbackStatus() == QLatin1String("Playing") ? m_->hooks().pause() : m_->hooks().play(); }
   void Stop() { m_->hooks().stop(); }
   void Play() { m_->hooks().play(); }
-  void Seek(qlonglong offsetUs) { m_->hooks().setPositionUs(std::max<qlonglong>(0, position() + offsetUs)); }
-  void SetPosition(const QDBusObjectPath&, qlonglong positionUs) {
-    if (positionUs >= 0) m_->hooks().setPositionUs(positionUs);
+  void Seek(qlonglong offsetUs) {
+    if (!canSeek()) return;
+    const Mpris::SeekTarget t = Mpris::seekTarget(position(), offsetUs, lengthUs(metadata()));
+    if (t.next)
+      m_->hooks().next();
+    else
+      m_->hooks().setPositionUs(t.us);
+  }
+  void SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs) {
+    if (Mpris::setPositionApplies(trackId.path(), positionUs, metadata())) m_->hooks().setPositionUs(positionUs);
   }
   void OpenUri(const QString& uri) { m_->hooks().openUri(uri); }
  signals:
@@ -91,6 +102,19 @@ class MprisPlayer : public QDBusAbstractAdaptor {
  private:
   Mpris* m_;
 };
+
+Mpris::SeekTarget Mpris::seekTarget(qlonglong nowUs, qlonglong offsetUs, qlonglong lengthUs) {
+  qlonglong to = 0;
+  if (__builtin_add_overflow(nowUs, offsetUs, &to)) to = offsetUs > 0 ? std::numeric_limits<qlonglong>::max() : 0;
+  if (lengthUs > 0 && to > lengthUs) return {true, 0};
+  return {false, std::max<qlonglong>(0, to)};
+}
+
+bool Mpris::setPositionApplies(const QString& trackId, qlonglong us, const QVariantMap& metadata) {
+  const qlonglong length = lengthUs(metadata);
+  return trackId == metadata.value("mpris:trackid").value<QDBusObjectPath>().path() && us >= 0 &&
+         (length <= 0 || us <= length);
+}
 
 Mpris::Mpris(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
   QDBusConnection bus = QDBusConnection::sessionBus();

@@ -42,6 +42,19 @@ class Mpris : public QObject {
   // The user moved the position (MPRIS's Seeked).
   void seeked(qlonglong positionUs);
 
+  // Where a Seek by offsetUs from nowUs goes in an item lengthUs long (0
+  // when unknown): past the end is the next item, as the interface says,
+  // before the start is the start. Offsets near the limits of the number
+  // saturate rather than wrap round to the start.
+  struct SeekTarget {
+    bool next = false;
+    qlonglong us = 0;
+  };
+  static SeekTarget seekTarget(qlonglong nowUs, qlonglong offsetUs, qlonglong lengthUs);
+  // Whether SetPosition(trackId, us) is to be obeyed: for the item that
+  // plays (a stale id is ignored) and within its length.
+  static bool setPositionApplies(const QString& trackId, qlonglong us, const QVariantMap& metadata);
+
  private:
   void sendChanges();
 

@@ -367,6 +367,15 @@ TEST(Player, MediaControlsOverMpris) {
   const qlonglong at = positionUs();
   EXPECT_LT(at, 7000000);
   EXPECT_TRUE(waitFor([&] { return positionUs() > at; }, 3000));
+  // A seek by the largest offset there is goes past the end: the next
+  // item plays (the list wraps to its first), rather than the sum
+  // wrapping round to the start of this one.
+  QProcess seek;
+  seek.setProcessEnvironment(e);
+  seek.start("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.korvo", "/org/mpris/MediaPlayer2",
+                           "org.mpris.MediaPlayer2.Player.Seek", "int64:9223372036854775807"});
+  EXPECT_TRUE(seek.waitForFinished(10000));
+  EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[0]; }, 5000)) << s.setting("LastStream").toStdString();
   EXPECT_EQ(terminate(*player), 0);
   bus.terminate();
   bus.waitForFinished(5000);

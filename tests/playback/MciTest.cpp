@@ -458,6 +458,23 @@ TEST(Smf, TempoMapLengthAndDamagedFiles) {
     EXPECT_FALSE(smf.parse(c.bytes, &why));
     EXPECT_TRUE(why.contains(c.says)) << why.toStdString();
   }
+  // Deltas of 2^28 - 1 ticks, many of them, add up to a song longer than a
+  // day: refused rather than overflowing the length. A tempo of 0 is
+  // damage: the tempo before it holds.
+  const auto song = [](const QByteArray& track) {
+    QByteArray smf("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk", 18);
+    for (int shift : {24, 16, 8, 0}) smf += char((track.size() >> shift) & 0xff);
+    return smf + track;
+  };
+  QByteArray huge;
+  for (int i = 0; i < 64; ++i) huge += QByteArray("\xff\xff\xff\x7f\xff\x01\x00", 7);
+  EXPECT_FALSE(smf.parse(song(huge + QByteArray("\x00\xff\x2f\x00", 4)), &why));
+  EXPECT_TRUE(why.contains("more than a day")) << why.toStdString();
+  ASSERT_TRUE(smf.parse(song(QByteArray("\x00\xff\x51\x03\x00\x00\x00\x00\x90\x3c\x40\x60\x80\x3c\x00\x00\xff\x2f\x00", 19)),
+                        &why)) << why.toStdString();
+  EXPECT_DOUBLE_EQ(smf.lengthMs(), 500.0);
+  EXPECT_EQ(smf.tickAt(250), 48);
+
   // Every cut of a good file, and one with its bytes flipped, reads without
   // fault (the sanitizers watch); a cut inside the track still plays.
   const QByteArray good = twoTempoSong();

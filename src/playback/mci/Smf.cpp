@@ -79,6 +79,12 @@ bool Smf::parse(const QByteArray& bytes, QString* why) {
         map_.append(Tempo{tick, ms, per});
     }
   }
+  // Deltas of up to 2^28 ticks each can add up to a length no song has,
+  // and no position arithmetic holds: such a file is damaged.
+  if (!(lengthMs() <= kMaxLengthMs)) {
+    *why = QStringLiteral("damaged MIDI file (it would last more than a day)");
+    return false;
+  }
   return true;
 }
 
@@ -103,7 +109,9 @@ void Smf::readTrack(const uint8_t* p, size_t size) {
       const uint8_t type = p[at++];
       uint32_t len = 0;
       if (!vlq(p, size, at, len) || len > size - at) break;
-      if (type == 0x51 && len == 3) tempoEvents_.append({tick, uint32_t(p[at]) << 16 | uint32_t(p[at + 1]) << 8 | p[at + 2]});
+      // A tempo of 0 µs a beat would make every later tick take no time;
+      // such an event is damage, and the tempo before it holds.
+      if (type == 0x51 && len == 3 && (p[at] | p[at + 1] | p[at + 2]) != 0) tempoEvents_.append({tick, uint32_t(p[at]) << 16 | uint32_t(p[at + 1]) << 8 | p[at + 2]});
       at += len;
       if (type == 0x2F) break;
     } else if (status == 0xF0 || status == 0xF7) {

@@ -20,6 +20,8 @@ class Smf {
   int64_t endTick() const { return endTick_; }
   // Milliseconds from the start to the last track's end.
   double lengthMs() const { return msAt(endTick_); }
+  // The longest song parse() takes: a day.
+  static constexpr double kMaxLengthMs = 24.0 * 3600 * 1000;
   double msAt(int64_t tick) const;
   int64_t tickAt(double ms) const;
 

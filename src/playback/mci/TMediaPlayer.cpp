@@ -124,7 +124,9 @@ int64_t TMediaPlayer::framesOf(uint32_t value) const {
 uint32_t TMediaPlayer::valueOf(int64_t frame) const {
   switch (TimeFormat) {
     case TimeFormats::tfMilliseconds:
-      return uint32_t(std::clamp<int64_t>(frame * 1000 / kFramesPerSecond, 0, UINT32_MAX));
+      // In seconds and the rest, so no frame count overflows on the way.
+      return uint32_t(std::clamp<int64_t>(frame / kFramesPerSecond * 1000 + frame % kFramesPerSecond * 1000 / kFramesPerSecond,
+                                          0, UINT32_MAX));
     case TimeFormats::tfMSF:
       return packMsf(frame);
     case TimeFormats::tfTMSF: {
