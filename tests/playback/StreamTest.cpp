@@ -159,7 +159,13 @@ TEST(IcyDemuxer, TakesOutMetadataWhereverTheBytesBreak) {
                {"Beyonc\xe9 - Halo", u"Beyonc\u00e9 - Halo"},
                {"\x93Quoted\x94 \x80 5 \x96 caf\xe9", u"\u201cQuoted\u201d \u20ac 5 \u2013 caf\u00e9"},
                {"Plain", u"Plain"},
-               {"", u""}};
+               {"", u""},
+               // What a terminal or a panel would obey is dropped; a line
+               // break becomes a blank.
+               {"\x1b]0;owned\x07\x1b[2JSong\x1b[0m", u"]0;owned[2JSong[0m"},
+               {"Two\r\nLines\tand\x7f\x01", u"Two  Lines and"},
+               {"\xe2\x80\xae" "desrever\xe2\x81\xa6 x\xe2\x81\xa9\xc2\x9b", u"desrever x"},
+               {"caf\xe9!\x81\x9d\x1b", u"caf\u00e9!"}};
   for (const auto& t : texts) EXPECT_EQ(IcyDemuxer::readable(t.sent), QString::fromUtf16(t.shown)) << t.sent;
   IcyDemuxer none(0);
   std::string audio;

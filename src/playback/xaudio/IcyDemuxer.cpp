@@ -65,10 +65,34 @@ std::string IcyDemuxer::streamTitle(const std::string& block) {
   return title;
 }
 
+namespace {
+
+// A station's text goes to the window and to every desktop listener (a
+// terminal running playerctl obeys escape codes, a panel bidi overrides):
+// control characters are dropped, a line break becomes a blank.
+QString withoutControls(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == '\r' || u == '\n' || u == '\t') {
+      out += QLatin1Char(' ');
+      continue;
+    }
+    const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    const bool bidi = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f ||
+                      u == 0x061c;
+    if (!control && !bidi) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 QString IcyDemuxer::readable(const std::string& sent) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString asUtf8 = utf8(QByteArrayView(sent.data(), qsizetype(sent.size())));
-  if (!utf8.hasError()) return asUtf8;
+  if (!utf8.hasError()) return withoutControls(asUtf8);
   // Where Windows-1252 differs from Latin-1; the five codes it leaves
   // unassigned stay as Latin-1 has them.
   static constexpr char16_t k80to9f[32] = {
@@ -80,5 +104,5 @@ QString IcyDemuxer::readable(const std::string& sent) {
     const auto b = static_cast<unsigned char>(sent[i]);
     out[qsizetype(i)] = QChar(b >= 0x80 && b <= 0x9f ? k80to9f[b - 0x80] : char16_t(b));
   }
-  return out;
+  return withoutControls(out);
 }
