@@ -12,9 +12,19 @@ HandOffQueue::HandOffQueue(QString programDir, PlaylistController& playlist, QOb
   burst_.setInterval(kBurstMs);
 }
 
+void HandOffQueue::startedWith(const QString& song, bool joined) {
+  if (song.isEmpty() || EngineRegistry::hasPlaylistExtension(song)) return;
+  first_ = song;
+  firstJoined_ = joined;
+  // Only what waited for the start, delivered before the event loop runs
+  // again: a launch after that plays its file as a lone one does.
+  startBurst_ = true;
+  QTimer::singleShot(0, this, [this] { startBurst_ = false; });
+}
+
 void HandOffQueue::WMHandOff(const QString& song) {
   const bool playlistFile = EngineRegistry::hasPlaylistExtension(song);
-  if (burst_.isActive() && !playlistFile) {
+  if ((burst_.isActive() || startBurst_) && !playlistFile) {
     if (!firstJoined_ && !EngineRegistry::hasPlaylistExtension(first_)) playlist_.appendHandedOver(first_);
     firstJoined_ = true;
     playlist_.appendHandedOver(song);

@@ -19,6 +19,11 @@ class HandOffQueue : public QObject {
 
   HandOffQueue(QString programDir, PlaylistController& playlist, QObject* parent = nullptr);
   void WMHandOff(const QString& song);
+  // The player started with song on its own command line (joined: it is in
+  // the playlist already). Launches of the same burst, which found this
+  // player starting and handed their files to it, join after it: they are
+  // delivered right after the start, before the event loop runs again.
+  void startedWith(const QString& song, bool joined);
 
  signals:
   void bringToFront();
@@ -29,4 +34,5 @@ class HandOffQueue : public QObject {
   QTimer burst_;
   QString first_;
   bool firstJoined_ = false;
+  bool startBurst_ = false;
 };

@@ -147,7 +147,12 @@ void TFormMain::playArguments() {
     controller_->setCurrentPath(firstArgument_);
     playlist_->setNavigationIndex(playlist_->FindPath(firstArgument_));
   }
+  const bool joined = !furtherArguments_.isEmpty();
   for (const QString& path : std::exchange(furtherArguments_, {})) adder_->appendHandedOver(path);
+  // A file manager starts one launch per file: this one became the player,
+  // and the others' files wait to be delivered. Its own file is the first
+  // of that burst.
+  handOff_->startedWith(firstArgument_, joined);
   // Once the window is up, not before it shows: the media controls on the
   // session bus, and whether the desktop still opens the player's files
   // with it (asked unless the user said not to).

@@ -1,15 +1,19 @@
 #include "platform/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <sys/socket.h>
-
 #include <QFile>
-#include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/FileNames.h"
 #include "platform/HandOffSocket.h"
@@ -20,18 +24,41 @@ using HandOffSocket::kBareMessage;
 using HandOffSocket::kMaxLine;
 using HandOffSocket::kMessage;
 
+namespace {
+
+// A launch sends its line at once; a peer that says nothing for this long
+// holds a descriptor for nothing.
+constexpr int kIdlePeerMs = 5000;
+// How long accepting rests when the process is out of descriptors: asking
+// again at once would spin, the connection still queued.
+constexpr int kRetryAcceptMs = 100;
+// Peers served at once; more wait in the listening queue.
+constexpr std::size_t kMaxPeers = 64;
+
+long long nowMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
 // One later launch talking to us: its line arrives in pieces.
-struct SingleInstance::Peer {
+struct Peer {
   int fd;
-  QSocketNotifier* notifier;
   QByteArray line;
+  long long since;
 };
+
+}  // namespace
 
 SingleInstance::SingleInstance(QString programDir, QObject* parent)
     : QObject(parent), dir_(std::move(programDir)) {}
 
 SingleInstance::~SingleInstance() {
-  for (Peer* p : QSet<Peer*>(peers_)) drop(p);
+  if (thread_.joinable()) {
+    ::eventfd_write(stopFd_, 1);
+    thread_.join();
+  }
+  if (stopFd_ >= 0) ::close(stopFd_);
   if (listenFd_ >= 0) {
     ::close(listenFd_);
     ::unlink(HandOffSocket::socketPath(dir_.toStdString()).c_str());
@@ -66,11 +93,14 @@ bool SingleInstance::acquire() {
 }
 
 bool SingleInstance::listen() {
+  if (thread_.joinable()) return true;
   // We hold the lock, so any socket of that name is a dead instance's.
   listenFd_ = HandOffSocket::listenAt(HandOffSocket::socketPath(dir_.toStdString()));
   if (listenFd_ < 0) return false;
-  auto* n = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
-  connect(n, &QSocketNotifier::activated, this, &SingleInstance::onConnection);
+  stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd_ < 0) return false;
+  inbox_ = std::make_unique<UiInbox<QString>>([this](QString& song) { received(song); });
+  thread_ = std::thread([this] { serve(); });
   return true;
 }
 
@@ -82,61 +112,99 @@ void SingleInstance::received(const QString& song) {
 }
 
 void SingleInstance::deliver() {
+  // What the listener took and the window has not yet heard of waited too.
+  if (inbox_) inbox_->drain();
   delivering_ = true;
   while (!waiting_.isEmpty()) emit handOffReceived(waiting_.takeFirst());
 }
 
-void SingleInstance::onConnection() {
-  for (;;) {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    // Another user's process has nothing to hand us.
-    if (!HandOffSocket::peerIsUs(fd)) {
-      ::close(fd);
-      continue;
-    }
-    auto* p = new Peer{fd, new QSocketNotifier(fd, QSocketNotifier::Read, this), {}};
-    peers_.insert(p);
-    connect(p->notifier, &QSocketNotifier::activated, this, [this, p] { readFrom(p); });
-  }
-}
+namespace {
 
-void SingleInstance::drop(Peer* p) {
-  peers_.remove(p);
-  p->notifier->setEnabled(false);
-  p->notifier->deleteLater();
-  ::close(p->fd);
-  delete p;
-}
-
-void SingleInstance::readFrom(Peer* p) {
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::recv(p->fd, buf, sizeof buf, 0);
-    if (n > 0) {
-      p->line.append(buf, n);
-      if (p->line.contains('\n')) break;
-      // Anything but the one message is not a hand-off; drop the peer.
-      if (qsizetype(p->line.size()) > qsizetype(kMaxLine)) return drop(p);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // more to come
-    return drop(p);  // gone before the line was whole
-  }
-  const QByteArray line = p->line.left(p->line.indexOf('\n') + 1);
-  QString song;
+// What a whole line hands over: the path, or nothing when the line is no
+// hand-off (the peer is then dropped without an answer).
+std::optional<QString> songOf(const QByteArray& line, const QString& handOffFile) {
   if (line == kBareMessage) {
     // An older launch: the path is only in the shared file.
-    song = IniFile(handOffFile(dir_)).readString("FileToPlay", "Song", "song");
-  } else if (line.startsWith(kMessage) && line.size() <= qsizetype(kMaxLine)) {
-    song = FileNames::decode(QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1)));
-  } else {
-    return drop(p);
+    return IniFile(handOffFile).readString("FileToPlay", "Song", "song");
   }
-  received(song);
-  ::send(p->fd, kAnswer, strlen(kAnswer), MSG_NOSIGNAL);
-  drop(p);
+  if (!line.startsWith(kMessage) || line.size() > qsizetype(kMaxLine)) return std::nullopt;
+  const QByteArray path = QByteArray::fromPercentEncoding(line.mid(qsizetype(strlen(kMessage))).chopped(1));
+  // No file name holds a NUL: the rest would be cut off and another file
+  // played. Not taken, and the launch says so.
+  if (path.contains('\0')) return std::nullopt;
+  return FileNames::decode(path);
+}
+
+}  // namespace
+
+// Runs on the listener's own thread, so a launch hears that its file was
+// taken however busy the window is: the answer goes out as soon as the
+// line is whole, and the window acts on the file when it can.
+void SingleInstance::serve() {
+  std::vector<Peer> peers;
+  long long restUntil = 0;
+  const auto drop = [&](std::size_t i) {
+    ::close(peers[i].fd);
+    peers.erase(peers.begin() + qsizetype(i));
+  };
+  for (;;) {
+    const long long now = nowMs();
+    std::vector<pollfd> fds{{stopFd_, POLLIN, 0}};
+    const bool accepting = now >= restUntil && peers.size() < kMaxPeers;
+    if (accepting) fds.push_back({listenFd_, POLLIN, 0});
+    const std::size_t first = fds.size();
+    long long wake = accepting ? -1 : std::max(restUntil, now + 1);
+    for (const Peer& p : peers) {
+      fds.push_back({p.fd, POLLIN, 0});
+      wake = wake < 0 ? p.since + kIdlePeerMs : std::min(wake, p.since + kIdlePeerMs);
+    }
+    const int timeout = wake < 0 ? -1 : int(std::clamp(wake - now, 1LL, 60000LL));
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+    if (fds[0].revents) return;
+
+    // Peers first, from the back, so dropping one moves none still to read.
+    for (std::size_t i = peers.size(); i-- > 0;) {
+      if (!fds[first + i].revents) {
+        if (nowMs() - peers[i].since > kIdlePeerMs) drop(i);
+        continue;
+      }
+      Peer& p = peers[i];
+      char buf[4096];
+      const ssize_t n = ::recv(p.fd, buf, sizeof buf, 0);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      if (n <= 0) {
+        drop(i);  // gone before the line was whole
+        continue;
+      }
+      p.line.append(buf, n);
+      const qsizetype end = p.line.indexOf('\n');
+      if (end < 0) {
+        // Anything but the one message is not a hand-off.
+        if (p.line.size() > qsizetype(kMaxLine)) drop(i);
+        continue;
+      }
+      const std::optional<QString> song = songOf(p.line.left(end + 1), handOffFile(dir_));
+      if (song) ::send(p.fd, kAnswer, strlen(kAnswer), MSG_NOSIGNAL);
+      drop(i);
+      if (song) inbox_->push(*song);
+    }
+
+    if (accepting && fds[1].revents) {
+      while (peers.size() < kMaxPeers) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+          if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) restUntil = nowMs() + kRetryAcceptMs;
+          break;
+        }
+        // Another user's process has nothing to hand us.
+        if (!HandOffSocket::peerIsUs(fd)) {
+          ::close(fd);
+          continue;
+        }
+        peers.push_back(Peer{fd, {}, nowMs()});
+      }
+    }
+  }
 }
 
 bool SingleInstance::handOff(const QString& programDir, const QString& song, int timeoutMs) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QSet>
 #include <QString>
+#include <memory>
+#include <thread>
+
+#include "platform/UiInbox.h"
 
 // One running player per program directory. The first instance holds an
 // exclusive lock on a file there for its whole life (the system releases it
@@ -12,8 +15,10 @@
 // writes its argument into "songtoplay.ini" (as older launches expect) and
 // sends "1025 " with the path itself, percent-encoded, on one line, so
 // launches made at the same moment never depend on the one shared file.
-// The running instance answers "ok" once it holds the path; what arrives
-// before its window is ready waits, in order, until deliver() is called.
+// The running instance answers "ok" from a thread of its own once it has
+// the path, before the window acts on it, so a busy window never makes a
+// launch give up; what arrives before the window is ready waits, in
+// order, until deliver() is called.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -44,10 +49,7 @@ class SingleInstance : public QObject {
   void handOffReceived(const QString& song);
 
  private:
-  struct Peer;
-  void onConnection();
-  void readFrom(Peer* p);
-  void drop(Peer* p);
+  void serve();
   void received(const QString& song);
 
   QString dir_;
@@ -55,5 +57,8 @@ class SingleInstance : public QObject {
   QStringList waiting_;
   int lockFd_ = -1;
   int listenFd_ = -1;
-  QSet<Peer*> peers_;
+  int stopFd_ = -1;  // wakes the listener's thread to end it
+  // Made when listening starts, once the application is there.
+  std::unique_ptr<UiInbox<QString>> inbox_;
+  std::thread thread_;
 };

@@ -174,6 +174,24 @@ TEST(TFormMain, ABurstOfHandOffsFillsThePlaylist) {
   w.close();
 }
 
+// A file manager starts one launch per file and no player runs yet: one
+// launch becomes the player with its own file, the others hand theirs to
+// it while it starts. Its own file is the first of that burst: it keeps
+// playing and every file is in the list, in order.
+TEST(TFormMain, TheStartingPlayersOwnFileLeadsTheBurstThatFoundItStarting) {
+  app();
+  Home h;
+  const QString own = h.file("own.mp3");
+  QStringList handed;
+  for (int i = 0; i < 3; ++i) handed << h.file(QString("handed%1.mp3").arg(i));
+  TFormMain w(h.path, own);
+  w.show();
+  for (const QString& f : handed) w.WMHandOff(f);
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({own}) + handed);
+  EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), own);
+  w.close();
+}
+
 }  // namespace
 
 namespace {

@@ -238,6 +238,46 @@ TEST(Player, TwentyLaunchesAtOnceLoseNothing) {
   EXPECT_EQ(saved, files);
 }
 
+// The same with no player running yet: one launch becomes the player and
+// the others find it starting. Every file, the new player's own too, ends
+// in the playlist, and every launch says its file was taken.
+TEST(Player, ABurstOfLaunchesWithNoPlayerRunningLosesNothing) {
+  Session s;
+  QStringList files;
+  for (int i = 0; i < 6; ++i) {
+    files << s.dir.filePath(QString("b%1.mp3").arg(i));
+    if (!testmedia::makeMp3(files.last(), 1.2)) GTEST_SKIP() << "sox and lame are needed";
+  }
+  QDir().mkpath(s.home);
+  IniFile(s.home + "/Korvo.ini").writeString("Properties", "m3u", "korvopl.m3u");
+  std::vector<std::unique_ptr<QProcess>> launches;
+  for (const QString& f : files) launches.push_back(s.start({f}));
+  QProcess* player = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    int running = 0;
+    for (auto& l : launches)
+      if (l->state() != QProcess::NotRunning && !l->waitForFinished(0)) {
+        ++running;
+        player = l.get();
+      }
+    return running == 1;
+  }, 20000)) << [&] {
+    std::string states;
+    for (auto& l : launches) states += std::to_string(int(l->state())) + " " + l->readAllStandardError().toStdString() + "\n";
+    return states;
+  }();
+  for (auto& l : launches)
+    if (l.get() != player) {
+      EXPECT_EQ(l->exitCode(), 0) << l->readAllStandardError().toStdString();
+    }
+  EXPECT_TRUE(waitFor([&] { return files.contains(s.setting("LastStream")); }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the burst is over
+  EXPECT_EQ(terminate(*player), 0);
+  QStringList saved = QString::fromUtf8(testmedia::readFile(s.home + "/korvopl.m3u")).split("\r\n", Qt::SkipEmptyParts);
+  saved.sort();
+  EXPECT_EQ(saved, files);
+}
+
 // A file manager starts the player with every selected file: the first
 // plays and all of them are in the playlist in order, whether the launch
 // starts the player or hands them to one already running.

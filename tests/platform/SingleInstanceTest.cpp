@@ -4,11 +4,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/HandOffSocket.h"
@@ -46,6 +52,8 @@ TEST(SingleInstance, HandOffWritesTheFileAndWaitsForTheAnswer) {
   while (answered.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && t.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_TRUE(answered.get());
+  // Answered from the listener's thread; the window hears of it next.
+  while (seen.isEmpty() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(seen, "/music/y.mp3");
   // The shared file is still written, for launches of older versions.
   EXPECT_EQ(IniFile(SingleInstance::handOffFile(d)).readString("FileToPlay", "Song", ""), "/music/y.mp3");
@@ -80,13 +88,87 @@ TEST(SingleInstance, ConcurrentHandOffsAllArriveOnce) {
     };
     while (!allDone() && t.elapsed() < 8000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (auto& a : answers) EXPECT_TRUE(a.get()) << launches;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(seen.isEmpty());  // held until the window is ready
     running.deliver();
+    while (seen.size() < sent.size() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList sortedSeen = seen, sortedSent = sent;
     sortedSeen.sort();
     sortedSent.sort();
     EXPECT_EQ(sortedSeen, sortedSent) << launches;
   }
+}
+
+// The answer comes from the listener's own thread: a window that is busy
+// (here: not running its event loop at all) does not turn a launch into a
+// false "not taken". A path with a NUL in it is refused, not cut short.
+TEST(SingleInstance, ALaunchIsAnsweredWhileTheWindowIsBusyAndANulIsRefused) {
+  coreApp();
+  QTemporaryDir dir;
+  const QString d = dir.path() + "/";
+  SingleInstance running(d);
+  ASSERT_TRUE(running.acquire());
+  ASSERT_TRUE(running.listen());
+  running.deliver();
+  QStringList seen;
+  QObject::connect(&running, &SingleInstance::handOffReceived, [&](const QString& song) { seen << song; });
+  EXPECT_TRUE(SingleInstance::handOff(d, "/music/busy.mp3", 3000));  // on the window's own thread
+  const std::string socket = HandOffSocket::socketPath(d.toStdString());
+  EXPECT_EQ(HandOffSocket::send(socket, "1025 %2Fmusic%2Fa.mp3%00.m3u\n", 2000), HandOffSocket::Sent::NotTaken);
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(seen, QStringList{"/music/busy.mp3"});
+}
+
+// Out of descriptors, the listener rests instead of spinning on a
+// connection it cannot take, and takes launches again once it can.
+TEST(SingleInstance, OutOfDescriptorsTheListenerRestsAndRecovers) {
+  coreApp();
+  QTemporaryDir dir;
+  const QString d = dir.path() + "/";
+  SingleInstance running(d);
+  ASSERT_TRUE(running.acquire());
+  ASSERT_TRUE(running.listen());
+  running.deliver();
+  const std::string socket = HandOffSocket::socketPath(d.toStdString());
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  int open = 0;
+  for (int fd = 0; fd < int(old.rlim_cur) && fd < 4096; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) ++open;
+  rlimit low = old;
+  low.rlim_cur = rlim_t(open + 16);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  // Idle connections that use up the rest, on both ends.
+  std::vector<int> idle;
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+  for (;;) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      break;
+    }
+    idle.push_back(fd);
+  }
+  QThread::msleep(100);
+  timespec before{}, after{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  {
+    // The window's loop runs meanwhile, idle unless something spins.
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+  const double busyMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+  for (int fd : idle) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_LT(busyMs, 150) << "the listener spun while out of descriptors";
+  EXPECT_TRUE(SingleInstance::handOff(d, "/music/after.mp3", 3000));
 }
 
 TEST(SingleInstance, HandOffToAHungInstanceGivesUpInTime) {
