@@ -153,7 +153,9 @@ void SingleInstance::serve() {
     const bool accepting = now >= restUntil && peers.size() < kMaxPeers;
     if (accepting) fds.push_back({listenFd_, POLLIN, 0});
     const std::size_t first = fds.size();
-    long long wake = accepting ? -1 : std::max(restUntil, now + 1);
+    // Woken by a peer's line, a new launch, the end of a rest or the first
+    // idle peer's time running out.
+    long long wake = now < restUntil ? restUntil : -1;
     for (const Peer& p : peers) {
       fds.push_back({p.fd, POLLIN, 0});
       wake = wake < 0 ? p.since + kIdlePeerMs : std::min(wake, p.since + kIdlePeerMs);

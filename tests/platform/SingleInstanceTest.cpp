@@ -132,6 +132,10 @@ TEST(SingleInstance, OutOfDescriptorsTheListenerRestsAndRecovers) {
   ASSERT_TRUE(running.listen());
   running.deliver();
   const std::string socket = HandOffSocket::socketPath(d.toStdString());
+  // Made before the descriptors run out: the sanitizers' checks of a
+  // call on an object need one of their own.
+  QTimer tick;
+  tick.start(50);
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
   int open = 0;
@@ -159,9 +163,9 @@ TEST(SingleInstance, OutOfDescriptorsTheListenerRestsAndRecovers) {
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
   {
     // The window's loop runs meanwhile, idle unless something spins.
-    QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
   const double busyMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
