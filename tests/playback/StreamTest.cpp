@@ -292,7 +292,11 @@ TEST(Stream, BadServersEndWithTheirReason) {
                {IcyServer::Mode::EndlessHeader, "the server's answer never ends its header"},
                {IcyServer::Mode::RedirectLoop, "round in circles"},
                {IcyServer::Mode::NoAudio, "the stream is not MPEG audio"},
-               {IcyServer::Mode::Silent, "the server sent nothing for 8 s"}};
+               {IcyServer::Mode::Silent, "the server did not finish its answer within 8 s"},
+               // Each with its own words, not curl's for something else.
+               {IcyServer::Mode::SlowHeader, "the server did not finish its answer within 8 s"},
+               {IcyServer::Mode::LongHeaderLine, "the server's answer has a header line too long to read"},
+               {IcyServer::Mode::NotHttp, "the server's answer is not HTTP"}};
   for (const Case& c : cases) {
     IcyServer::Options o;
     o.mode = c.mode;
@@ -313,6 +317,33 @@ TEST(Stream, BadServersEndWithTheirReason) {
   r.play(QString("http://127.0.0.1:%1/stream").arg(port));
   ASSERT_TRUE(r.waitFor([&] { return r.events.contains("nack 7"); }, 20000));
   EXPECT_EQ(r.nackReason, "the server cannot be reached");
+}
+
+// A station that breaks off again and again, however little it plays each
+// time, is given up on after a few tries within a minute, with the reason.
+TEST(Stream, AStationThatKeepsBreakingOffIsGivenUpWithTheReason) {
+  IcyServer::Options o = station();
+  if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";
+  o.dropEachAfterSeconds = 0.3;
+  IcyServer server(o);
+  Radio r;
+  r.play(server.url());
+  ASSERT_TRUE(r.waitFor([&] { return !r.events.filter("nack").isEmpty(); }, 30000)) << server.connections();
+  EXPECT_TRUE(r.nackReason.startsWith("the station keeps breaking off (6 times in a minute")) << r.nackReason.toStdString();
+  EXPECT_LE(server.connections(), 7);
+}
+
+// A station that compresses its stream unasked is decoded before the
+// decoder sees it, instead of being taken for damaged MPEG audio.
+TEST(Stream, ACompressedStationIsHeard) {
+  IcyServer::Options o = station();
+  if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";
+  o.gzip = true;
+  IcyServer server(o);
+  Radio r;
+  r.play(server.url());
+  EXPECT_TRUE(r.waitFor([&] { return listening::firstAudible(r.ear.take()) < r.ear.frames(); }, 10000));
+  EXPECT_FALSE(r.nackReason.contains("not MPEG")) << r.nackReason.toStdString();
 }
 
 // Stop hangs up at once, even on a server that says nothing; Play calls

@@ -11,6 +11,27 @@
 #include <random>
 
 namespace {
+
+// bytes as a gzip member: Qt's zlib stream without its own wrapping, in
+// gzip's, with the CRC-32 gzip ends with.
+std::string gzipped(const QByteArray& bytes) {
+  const QByteArray z = qCompress(bytes, 6);  // 4 bytes of length, then zlib's 2-byte head and 4-byte tail
+  uint32_t crc = 0xffffffffu;
+  for (const char c : bytes) {
+    crc ^= uint8_t(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  out.append(z.constData() + 6, size_t(z.size() - 10));
+  for (const uint32_t v : {crc, uint32_t(bytes.size())})
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff);
+  return out;
+}
+
+}  // namespace
+
+namespace {
 using Clock = std::chrono::steady_clock;
 }
 
@@ -122,6 +143,18 @@ void IcyServer::answer(int fd) {
     }
     case Mode::Full:
       return reply("ICY 401 Service Unavailable\r\nicy-notice1: This stream is full\r\n\r\n");
+    case Mode::LongHeaderLine:
+      return reply("HTTP/1.0 200 OK\r\nX-Long: " + std::string(300 * 1024, 'a') + "\r\n\r\n");
+    case Mode::NotHttp:
+      return reply("GARBAGE WITHOUT A STATUS LINE\r\n\r\nmore garbage");
+    case Mode::SlowHeader: {
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-name: Slow\r\n\r\n";
+      for (size_t i = 0; i < head.size() && !stop_; ++i) {
+        if (!sendAll(fd, head.data() + i, 1)) return;
+        for (int t = 0; t < 50 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return;
+    }
     case Mode::Stream:
       break;
   }
@@ -133,6 +166,10 @@ void IcyServer::answer(int fd) {
     return reply("HTTP/1.0 200 OK\r\nContent-Type: audio/x-mpegurl\r\n\r\n#EXTM3U\n#EXTINF:-1,Test\n" +
                  url().toStdString() + "\n");
   if (path != "/stream") return reply("HTTP/1.0 404 Not Found\r\n\r\n");
+  if (o_.gzip) {
+    audioSent_ += uint64_t(o_.mp3.size());
+    return reply("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Encoding: gzip\r\n\r\n" + gzipped(o_.mp3));
+  }
   stream(fd, metadata);
 }
 
@@ -147,9 +184,10 @@ void IcyServer::stream(int fd, bool metadata) {
 
   const double bytesPerSecond = o_.kbps * 125.0;
   const size_t chunk = size_t(bytesPerSecond / 10);  // 100 ms
-  const uint64_t dropAt = o_.dropAfterSeconds > 0 && connections_ == 1
-                              ? cursor_ + uint64_t(o_.dropAfterSeconds * bytesPerSecond)
-                              : UINT64_MAX;
+  const double dropAfter = o_.dropEachAfterSeconds > 0 ? o_.dropEachAfterSeconds
+                           : connections_ == 1        ? o_.dropAfterSeconds
+                                                      : 0;
+  const uint64_t dropAt = dropAfter > 0 ? cursor_ + uint64_t(dropAfter * bytesPerSecond) : UINT64_MAX;
   std::mt19937 rng(42);
   std::uniform_int_distribution<int> late(0, std::max(0, o_.jitterMs));
   const auto start = Clock::now();

@@ -24,6 +24,9 @@ class IcyServer {
     RedirectLoop,  // every path redirects to itself
     NoAudio,       // 200 audio/mpeg, but bytes that are not MPEG
     Full,          // "ICY 401 Service Unavailable", as a full SHOUTcast 1 server says
+    LongHeaderLine,  // one header line longer than any client reads
+    NotHttp,       // an answer with no status line at all
+    SlowHeader,    // a good header, one byte a second
   };
   struct Options {
     Mode mode = Mode::Stream;
@@ -38,6 +41,8 @@ class IcyServer {
     int maxSeconds = 120;
     std::string contentType = "audio/mpeg";  // of the station (/stream)
     bool icyStatusLine = false;  // the station answers "ICY 200 OK", as SHOUTcast 1 servers do
+    double dropEachAfterSeconds = 0;  // every connection breaks after this much audio
+    bool gzip = false;  // the whole MP3 once, gzip-compressed, though nobody asked for it
   };
 
   explicit IcyServer(Options options);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -19,6 +20,10 @@ constexpr int kMaxLinks = 5;  // redirects within a request, and playlists follo
 // A connection that played at least this long before it broke was a good
 // one: it is called again at once.
 constexpr auto kPlayedWell = std::chrono::seconds(1);
+// The drops counted against a station's tries: a station that breaks off
+// now and then plays on for ever, one that breaks off again and again
+// within this time is given up on.
+constexpr auto kDropWindow = std::chrono::seconds(60);
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,7 +92,8 @@ std::string HttpStream::firstStreamIn(const std::string& body) {
 
 namespace {
 
-QString curlWhy(CURLcode code) {
+// code, with curl's own words about it (detail, possibly "").
+QString curlWhy(CURLcode code, const char* detail) {
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return QStringLiteral("the server's name cannot be found");
@@ -98,8 +104,17 @@ QString curlWhy(CURLcode code) {
     case CURLE_TOO_MANY_REDIRECTS:
       return QStringLiteral("the server sends the player round in circles (more than %1 redirects)").arg(kMaxLinks);
     case CURLE_UNSUPPORTED_PROTOCOL:
+      // curl says the same of an answer that is no HTTP at all.
+      if (std::strstr(detail, "HTTP/0.9")) return QStringLiteral("the server's answer is not HTTP");
       return QStringLiteral("the link leads somewhere other than http or https");
+    case CURLE_OUT_OF_MEMORY:
+      // What curl says of a header line longer than it reads.
+      return QStringLiteral("the server's answer has a header line too long to read");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+      return QStringLiteral("the server's certificate is not trusted");
     default:
+      if (*detail) return QString::fromUtf8(detail).left(200);
       if (const CurlApi* api = curlApi()) return QString::fromUtf8(api->curl_easy_strerror(code));
       return QStringLiteral("network error %1").arg(int(code));
   }
@@ -194,6 +209,7 @@ void HttpStream::run() {
   int links = 0, tries = 0;
   bool streamed = false, endedCleanly = false;
   QString lastWhy;
+  std::deque<Clock::time_point> drops;
   for (;;) {
     gotBody_ = false;
     const auto began = Clock::now();
@@ -228,6 +244,13 @@ void HttpStream::run() {
         return;
     }
     // A drop: the station is called again, each time after a longer wait.
+    const auto now = Clock::now();
+    drops.push_back(now);
+    while (now - drops.front() > kDropWindow) drops.pop_front();
+    if (streamed && int(drops.size()) > options_.reconnects)
+      return fail(QStringLiteral("the station keeps breaking off (%1 times in a minute; last: %2)")
+                      .arg(drops.size())
+                      .arg(lastWhy.isEmpty() ? QStringLiteral("it hung up") : lastWhy));
     if (tries >= options_.reconnects) {
       if (endedCleanly) {
         // It closed cleanly and is not there any more: the stream is over.
@@ -284,6 +307,11 @@ HttpStream::Outcome HttpStream::transfer(const std::string& url) {
   setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
   setopt(c, CURLOPT_USERAGENT, kUserAgent);
   setopt(c, CURLOPT_HTTPHEADER, headers);
+  // Asked for as it is; a server that compresses it all the same is
+  // decoded by curl, so the decoder never sees compressed bytes.
+  setopt(c, CURLOPT_ACCEPT_ENCODING, "identity");
+  char detail[CURL_ERROR_SIZE] = {};
+  setopt(c, CURLOPT_ERRORBUFFER, detail);
   setopt(c, CURLOPT_HTTP200ALIASES, icyStatus);
   setopt(c, CURLOPT_NOSIGNAL, 1L);
   setopt(c, CURLOPT_HEADERFUNCTION, &HttpStream::onHeader);
@@ -293,7 +321,7 @@ HttpStream::Outcome HttpStream::transfer(const std::string& url) {
   setopt(c, CURLOPT_NOPROGRESS, 0L);
   setopt(c, CURLOPT_XFERINFOFUNCTION, &HttpStream::onProgress);
   setopt(c, CURLOPT_XFERINFODATA, this);
-  lastByte_ = Clock::now();
+  lastByte_ = asked_ = Clock::now();
   const CURLcode code = api->curl_easy_perform(c);
   api->curl_slist_free_all(headers);
   api->curl_slist_free_all(icyStatus);
@@ -312,7 +340,7 @@ HttpStream::Outcome HttpStream::transfer(const std::string& url) {
     // A file served whole has ended; a station that hangs up is called again.
     return length >= 0 ? Outcome::Done : Outcome::Dropped;
   }
-  response_.refusal = curlWhy(code);
+  response_.refusal = curlWhy(code, detail);
   return gotBody_ ? Outcome::Dropped : Outcome::Fatal;
 }
 
@@ -335,8 +363,16 @@ size_t HttpStream::onBody(char* data, size_t size, size_t n, void* self) noexcep
 int HttpStream::onProgress(void* self, long long, long long, long long, long long) noexcept {
   auto* s = static_cast<HttpStream*>(self);
   if (s->abort_) return 1;
-  if (Clock::now() - s->lastByte_ > std::chrono::milliseconds(s->options_.stallTimeoutMs)) {
-    s->response_.refusal = QStringLiteral("the server sent nothing for %1 s").arg(s->options_.stallTimeoutMs / 1000);
+  const auto limit = std::chrono::milliseconds(s->options_.stallTimeoutMs);
+  const auto now = Clock::now();
+  // The answer's header as a whole, not only each line, has that long: a
+  // server that sends it a byte at a time would hold the player for ever.
+  if (!s->response_.checked && now - s->asked_ > limit) {
+    s->response_.refusal = QStringLiteral("the server did not finish its answer within %1 s").arg(limit.count() / 1000);
+    return 1;
+  }
+  if (now - s->lastByte_ > limit) {
+    s->response_.refusal = QStringLiteral("the server sent nothing for %1 s").arg(limit.count() / 1000);
     return 1;
   }
   return 0;

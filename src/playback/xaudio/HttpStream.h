@@ -29,7 +29,7 @@ class HttpStream {
   struct Options {
     int connectTimeoutMs = 5000;
     int stallTimeoutMs = 8000;  // no byte for this long: the connection is dead
-    int reconnects = 5;         // tries after a drop, before giving up
+    int reconnects = 5;         // tries after a drop, and drops in a minute, before giving up
     int firstBackoffMs = 250;   // doubled for each try; none after a good connection broke
     size_t bufferBytes = 256 * 1024;  // 16 s at 128 kbit/s: what a bursting server may get ahead
   };
@@ -107,6 +107,7 @@ class HttpStream {
   uint64_t audioBase_ = 0;       // audio bytes buffered so far
   uint64_t connectionBase_ = 0;  // of those, the ones before this connection
   std::chrono::steady_clock::time_point lastByte_;
+  std::chrono::steady_clock::time_point asked_;  // when the request went out
   bool gotBody_ = false;
   std::thread thread_;
 };
