@@ -9,7 +9,11 @@ int PlaylistListModel::rowCount(const QModelIndex& parent) const { return parent
 
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= list_.count()) return {};
-  return list_.Playlist()[index.row()];
+  const QString& name = list_.Playlist()[index.row()];
+  // The view lays out every character of a row, and a list line can be
+  // megabytes long: no row shows more than a wide screen has room for.
+  if (name.size() > kMaxShownChars) return name.left(kMaxShownChars - 1) + QChar(0x2026);
+  return name;
 }
 
 void PlaylistListModel::refresh() {

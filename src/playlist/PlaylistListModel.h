@@ -10,6 +10,9 @@ class PlaylistModel;
 class PlaylistListModel : public QAbstractListModel {
   Q_OBJECT
  public:
+  // The longest text a row shows; longer names end in an ellipsis.
+  static constexpr int kMaxShownChars = 512;
+
   PlaylistListModel(const PlaylistModel& list, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

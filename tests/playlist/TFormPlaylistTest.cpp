@@ -9,12 +9,34 @@
 #include "playback/PlaybackEngine.h"
 #include "support/Seams.h"
 #include "playlist/PlaylistController.h"
+#include "playlist/PlaylistListModel.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/TFormPlaylist.h"
 #include "support/QtApp.h"
 #include "support/TestMedia.h"
 
 namespace {
+
+// A list line of megabytes (a one-line .m3u of 4 MB) is shown cut to what
+// a row can show: the view lays out every character it is given.
+TEST(PlaylistListModel, ARowShowsNoMoreThanAScreenHolds) {
+  qtApp();
+  PlaylistModel list;
+  const QString huge = "/music/" + QString(4 * 1024 * 1024, QChar('a')) + ".mp3";
+  list.append(huge, huge);
+  list.append("/music/short.mp3", "short.mp3");
+  PlaylistListModel rows(list);
+  rows.refresh();
+  const QString shown = rows.data(rows.index(0)).toString();
+  EXPECT_EQ(shown.size(), PlaylistListModel::kMaxShownChars);
+  EXPECT_TRUE(shown.startsWith("/music/aaa"));
+  EXPECT_EQ(rows.data(rows.index(1)).toString(), "short.mp3");
+  QListView view;
+  view.setModel(&rows);
+  view.resize(200, 100);
+  view.show();
+  QCoreApplication::processEvents();
+}
 
 TEST(TFormPlaylist, SliderRange) {
   struct Case {
