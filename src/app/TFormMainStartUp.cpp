@@ -66,6 +66,13 @@ void TFormMain::FormShow() {
   viewState_.workArea = desktop_->workArea();
   const QString noMeter = Vumeter1->OpenPeakMeter(&AudioSystem::instance().mixer());
   if (!noMeter.isEmpty()) showError(noMeter);
+  // Said once, and the file kept for the user, before the close writes
+  // fresh settings in its place.
+  if (const QString why = settings_->unreadable(); !why.isEmpty()) {
+    const bool kept = settings_->keepUnreadableAside();
+    showError(QStringLiteral("Korvo.ini cannot be read (%1): the player starts with its defaults. %2")
+                  .arg(why, kept ? QStringLiteral("The file is kept as Korvo.ini.bad.") : settings_->lastError()));
+  }
   equalizer_->ApplyEqualizer();
 
   stored_ = StoredSettings::read(*settings_);

@@ -15,6 +15,7 @@
 
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
 #include "platform/ProgramDir.h"
 #include "platform/SignalCloser.h"
@@ -108,6 +109,8 @@ extern "C" __attribute__((visibility("default"))) int korvo_player_main(int argc
     return rc;
   }
   const FontWarmUp fonts;
+  // Temporary files of saves a kill cut short: only this instance saves here.
+  AtomicFile::removeLeftovers(dir);
 
   // Said once, before the window: without a writable program folder the
   // player runs, but nothing of this session reaches the next one.

@@ -2,13 +2,17 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <atomic>
+
+#include "platform/FileNames.h"
 
 namespace {
 
@@ -96,3 +100,25 @@ bool write(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 }  // namespace AtomicFile
+
+int AtomicFile::removeLeftovers(const QString& folder) {
+  // Only names this program makes: a settings or list file's name, a dot
+  // and mkostemp's six characters; a launch's "songtoplay.ini.launch-PID".
+  static const QRegularExpression temp(QStringLiteral(R"(^.+\.(ini|m3u|pls)\.[A-Za-z0-9]{6}$)"));
+  static const QRegularExpression launch(QStringLiteral(R"(^songtoplay\.ini\.launch-(\d+)$)"));
+  int removed = 0;
+  for (const QString& name : FileNames::filesIn(folder)) {
+    const QString path = folder + name;
+    bool stale = temp.match(name).hasMatch();
+    if (const QRegularExpressionMatch m = launch.match(name); m.hasMatch()) {
+      const long pid = m.captured(1).toLong();
+      stale = pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    }
+    struct stat st {};
+    if (!stale || ::lstat(FileNames::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::getuid())
+      continue;
+    if (::unlink(FileNames::encode(path).constData()) == 0) ++removed;
+  }
+  return removed;
+}

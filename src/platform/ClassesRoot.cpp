@@ -72,6 +72,9 @@ QString ClassesRoot::execLine(const QString& program) {
     quoted += c;
   }
   quoted.replace('\\', QLatin1String("\\\\"));
+  // A % is a field code there, itself written %%: a program in a folder
+  // named "100% Music" would otherwise be started with a file in its path.
+  quoted.replace('%', QLatin1String("%%"));
   return '"' + quoted + "\" %F";
 }
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include "platform/AtomicFile.h"
 
 namespace {
@@ -23,6 +24,19 @@ bool keyOf(const QByteArray& line, QByteArray* key, QByteArray* value) {
   return true;
 }
 
+// Text in UTF-16 without a byte-order mark: its first characters, plain
+// ASCII as settings are, each have a NUL on the same side.
+bool looksLikeUtf16(const QByteArray& all) {
+  const qsizetype n = std::min<qsizetype>(all.size(), 64) & ~qsizetype(1);
+  if (n < 4) return false;
+  bool evenNul = true, oddNul = true;
+  for (qsizetype i = 0; i < n; i += 2) {
+    evenNul = evenNul && all[i] == 0 && all[i + 1] != 0;
+    oddNul = oddNul && all[i + 1] == 0 && all[i] != 0;
+  }
+  return evenNul || oddNul;
+}
+
 bool sameName(const QByteArray& a, const QByteArray& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -33,10 +47,38 @@ IniFile::IniFile(QString path) : path_(std::move(path)) { reload(); }
 
 void IniFile::reload() {
   lines_.clear();
+  unreadable_.clear();
   QFile f(path_);
   if (!f.open(QIODevice::ReadOnly)) return;
-  if (f.size() > kMaxFileBytes) return;
-  setContents(f.readAll());
+  if (f.size() > kMaxFileBytes) {
+    unreadable_ = QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+    return;
+  }
+  const QByteArray all = f.readAll();
+  if (all.startsWith("\xff\xfe") || all.startsWith("\xfe\xff") || looksLikeUtf16(all)) {
+    unreadable_ = QStringLiteral("it is written in UTF-16");
+    return;
+  }
+  setContents(all);
+  QByteArray name, key;
+  const bool anything = std::any_of(lines_.begin(), lines_.end(), [&](const QByteArray& l) {
+    return sectionName(l, &name) || keyOf(l, &key, nullptr);
+  });
+  if (!anything && !all.trimmed().isEmpty() && all.contains('\0')) {
+    lines_.clear();
+    unreadable_ = QStringLiteral("it is not a text file");
+  }
+}
+
+bool IniFile::keepUnreadableAside() {
+  if (unreadable_.isEmpty()) return true;
+  const QString bad = path_ + ".bad";
+  QFile::remove(bad);
+  if (!QFile::rename(path_, bad)) {
+    lastError_ = QStringLiteral("%1 cannot be moved to %2").arg(path_, bad);
+    return false;
+  }
+  return true;
 }
 
 void IniFile::setContents(const QByteArray& all) {

@@ -56,6 +56,15 @@ class IniFile {
   // empty and are replaced whole by the next write.
   static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
+  // Why the file read as empty although it is there and not empty: over
+  // kMaxFileBytes, in UTF-16, or bytes in which no section or key is found
+  // (a picture, a binary saved over it). "" for a file read as it is.
+  const QString& unreadable() const { return unreadable_; }
+  // Moves such a file aside to path + ".bad" (an older one there goes), so
+  // the next write does not destroy what the user may want back. False
+  // with lastError() when it cannot be moved.
+  bool keepUnreadableAside();
+
  private:
   // Index of the line holding "[section]", or -1.
   int findSection(const QByteArray& section) const;
@@ -68,5 +77,6 @@ class IniFile {
   QString path_;
   std::vector<QByteArray> lines_;
   mutable QString lastError_;
+  QString unreadable_;
   bool batching_ = false, pending_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -172,6 +173,40 @@ TEST(TFormMain, ABurstOfHandOffsFillsThePlaylist) {
   EXPECT_EQ(w.playlist().count(), 6);
   EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), later);
   w.close();
+}
+
+// A Korvo.ini the player cannot read (too large, UTF-16, not text) is not
+// silently written over at close: the user is told once, and the file is
+// kept beside as Korvo.ini.bad.
+TEST(TFormMain, AnUnreadableSettingsFileIsKeptAsideAndSaid) {
+  app();
+  QByteArray utf16("\xff\xfe", 2);
+  for (const char c : QByteArray("[Properties]\r\nFadeSpeed=3\r\n")) utf16 += QByteArray(1, c) + '\0';
+  QByteArray binary(4096, '\0');
+  for (int i = 0; i < binary.size(); ++i) binary[i] = i % 7 == 0 ? '\0' : char(0x80 + i % 100);
+  struct Case {
+    const char* kind;
+    QByteArray bytes;
+  } cases[] = {{"UTF-16", utf16}, {"not a text file", binary}};
+  for (const Case& c : cases) {
+    Home h;
+    testmedia::writeFile(h.path + "Korvo.ini", c.bytes);
+    {
+      TFormMain w(h.path, QString());
+      w.show();
+      QStringList said;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top)) {
+          said << box->text();
+          box->close();
+        }
+      EXPECT_EQ(said.filter("Korvo.ini cannot be read").size(), 1) << c.kind << said.join('|').toStdString();
+      w.close();
+    }
+    EXPECT_EQ(testmedia::readFile(h.path + "Korvo.ini.bad"), c.bytes) << c.kind;
+    EXPECT_TRUE(h.ini().unreadable().isEmpty()) << c.kind;
+    EXPECT_EQ(h.ini().readString("Properties", "FadeSpeed", ""), "25") << c.kind;  // written afresh
+  }
 }
 
 // A file manager starts one launch per file and no player runs yet: one

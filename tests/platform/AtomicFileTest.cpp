@@ -101,6 +101,21 @@ namespace {
 
 // Names that are not UTF-8 (from older systems, other disks) come back as
 // the very bytes they were, and name the file they named.
+// The temporary files of saves a kill cut short, and of launches that are
+// gone, are removed at start; nothing else is, however alike its name.
+TEST(AtomicFile, LeftoversOfCutShortSavesAreRemoved) {
+  QTemporaryDir dir;
+  const QString d = dir.path() + "/";
+  const QStringList leftovers{"Korvo.ini.a1B2c3", "korvopl.m3u.XyZ123", "KorvoMixer.ini.000000",
+                              "songtoplay.ini.launch-999999999"};
+  const QStringList kept{"Korvo.ini", "song.mp3.a1B2c3", "Korvo.ini.bad", "Korvo.ini.a1B2c", "notes.ini.a1B2c3d",
+                         QString("songtoplay.ini.launch-%1").arg(::getpid())};
+  for (const QString& n : leftovers + kept) testmedia::writeFile(d + n, "x");
+  EXPECT_EQ(AtomicFile::removeLeftovers(d), leftovers.size());
+  for (const QString& n : leftovers) EXPECT_FALSE(QFile::exists(d + n)) << n.toStdString();
+  for (const QString& n : kept) EXPECT_TRUE(QFile::exists(d + n)) << n.toStdString();
+}
+
 TEST(FileNames, EveryByteSequenceRoundTrips) {
   const QByteArray cases[] = {
       "/plain/ascii.mp3",          "/m/\xc3\xa9t\xc3\xa9.mp3",  "/m/caf\xe9.mp3",   "/m/\xff\xfe\x80.mp3",

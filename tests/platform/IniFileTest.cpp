@@ -101,6 +101,37 @@ TEST(IniFile, WriteFailureIsReportedAndKeepsTheOldFile) {
   QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// What cannot be an INI file is said (and can be moved aside); a file
+// with some garbage in it but settings too is read as it is.
+TEST(IniFile, UnreadableFilesAreToldFromDamagedOnes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.ini");
+  QByteArray utf16;
+  for (const char c : QByteArray("[Properties]\nX=1\n")) utf16 += QByteArray(1, c) + '\0';
+  QByteArray binary(4096, '\0');
+  for (int i = 0; i < binary.size(); ++i) binary[i] = i % 7 == 0 ? '\0' : char(0x80 + i % 100);
+  struct Case {
+    QByteArray bytes;
+    qint64 size;  // made this long with zeros, when more
+    const char* says;
+  } cases[] = {{"[A]\nx=1\n", IniFile::kMaxFileBytes + 1, "larger than 16 MB"},
+               {QByteArray("\xfe\xff\0[\0A\0]", 8), 0, "UTF-16"},
+               {utf16, 0, "UTF-16"},
+               {binary, 0, "not a text file"},
+               {binary + "\n[Properties]\nX=1\n", 0, ""},
+               {"", 0, ""}};
+  for (const Case& c : cases) {
+    testmedia::writeFile(path, c.bytes);
+    if (c.size > c.bytes.size()) ASSERT_TRUE(QFile(path).resize(c.size));
+    IniFile ini(path);
+    EXPECT_TRUE(ini.unreadable().contains(c.says)) << c.says << ": " << ini.unreadable().toStdString();
+    EXPECT_EQ(ini.unreadable().isEmpty(), !*c.says) << c.says;
+    ASSERT_TRUE(ini.keepUnreadableAside());
+    EXPECT_EQ(QFile::exists(path + ".bad"), bool(*c.says)) << c.says;
+    QFile::remove(path + ".bad");
+  }
+}
+
 TEST(IniFile, CorruptFilesGiveDefaultsWithoutCrashing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("t.ini");

@@ -174,6 +174,7 @@ TEST(SetAsDefault, TheGroupFrameLooksAsTheStylesOwn) {
 
 TEST(SetAsDefault, TheExecLineQuotesThePath) {
   EXPECT_EQ(ClassesRoot::execLine("/opt/Korvo Player/korvo"), "\"/opt/Korvo Player/korvo\" %F");
+  EXPECT_EQ(ClassesRoot::execLine("/opt/100% Music/%F/korvo"), "\"/opt/100%% Music/%%F/korvo\" %F");
   EXPECT_EQ(ClassesRoot::execLine("/a/$HOME`x`\"q\"\\b"), "\"/a/\\\\$HOME\\\\`x\\\\`\\\\\"q\\\\\"\\\\\\\\b\" %F");
 }
 
