@@ -19,7 +19,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target fuzz_targets
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(playlist settings mpeg skin icy module_archive station_playlist)
+  targets=(playlist settings mpeg skin icy module_archive station_playlist wave midi disc_sheet disc_open handoff slider)
 fi
 mkdir -p "$build/crashes"
 for t in "${targets[@]}"; do
@@ -32,6 +32,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t"
   # Stats of the run go to the log; its last lines tell the executions.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$root/tests/fuzz/lsan.supp":print_suppressions=0 \
     "$build/fuzz_$t" "${limit[@]}" -timeout=20 -rss_limit_mb=2048 -max_len="$maxlen" -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$t-" "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" \
       >"$build/fuzz_$t.log" 2>&1 || { tail -40 "$build/fuzz_$t.log"; exit 1; }

@@ -118,11 +118,7 @@ void SingleInstance::deliver() {
   while (!waiting_.isEmpty()) emit handOffReceived(waiting_.takeFirst());
 }
 
-namespace {
-
-// What a whole line hands over: the path, or nothing when the line is no
-// hand-off (the peer is then dropped without an answer).
-std::optional<QString> songOf(const QByteArray& line, const QString& handOffFile) {
+std::optional<QString> SingleInstance::songOf(const QByteArray& line, const QString& handOffFile) {
   if (line == kBareMessage) {
     // An older launch: the path is only in the shared file.
     return IniFile(handOffFile).readString("FileToPlay", "Song", "song");
@@ -134,8 +130,6 @@ std::optional<QString> songOf(const QByteArray& line, const QString& handOffFile
   if (path.contains('\0')) return std::nullopt;
   return FileNames::decode(path);
 }
-
-}  // namespace
 
 // Runs on the listener's own thread, so a launch hears that its file was
 // taken however busy the window is: the answer goes out as soon as the

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/UiInbox.h"
@@ -38,6 +39,11 @@ class SingleInstance : public QObject {
   // instance is still starting (it holds the lock before it listens), at
   // most timeoutMs in all. Returns whether it was taken. Needs no event loop.
   static bool handOff(const QString& programDir, const QString& song, int timeoutMs);
+
+  // What a whole line from a launch (up to and with its "\n") hands over:
+  // the path, or nothing when the line is no hand-off. The bare message of
+  // older launches names the path in handOffFile.
+  static std::optional<QString> songOf(const QByteArray& line, const QString& handOffFile);
 
   static QString serverName(const QString& programDir);
   static QString handOffFile(const QString& programDir);

@@ -398,6 +398,8 @@ TEST(CdAudioDevice, SheetsAreReadAsTheyMeanThemOrRefused) {
       {"gone.cue", "FILE \"gone.bin\" BINARY\n" + cueTracks, {}, "gone.bin is not there"},
       {"twice.cue", "FILE \"album (1).bin\" BINARY\n" + cueTracks + cueTracks, {}, "out of order"},
       {"many.cue", many, {}, "more than 99 tracks"},
+      {"joined.toc", "CD_DA\nTRACK AUDIO\nFILE \"album (1).bin\" 0 00:01:00\nFILE \"album (1).bin\" 00:01:00 00:01:00\n", {},
+       "several files into one track"},
       {"nofile.cue", cueTracks, {}, "names no file"},
       {"binary.cue", QByteArray("FILE \"album (1).bin\" BINARY\n\0", 29) + cueTracks, {}, "not text"},
       {"huge.cue", "FILE \"album (1).bin\" BINARY\n" + cueTracks + QByteArray(300 * 1024, ' '), {}, "larger"},

@@ -74,10 +74,11 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
                                             QRegularExpression::CaseInsensitiveOption);
   QStringList lines = FileNames::decode(bytes).split('\n');
   QString firstFile;
-  int tracks = 0, lastNumber = 0;
+  int tracks = 0, lastNumber = 0, filesInTrack = 0;
   for (QString& line : lines) {
     const QRegularExpressionMatch t = trackLine.match(line);
     if (t.hasMatch()) {
+      filesInTrack = 0;
       if (++tracks > kMaxTracks) return fail(QStringLiteral("the sheet has more than 99 tracks"));
       // A cue sheet numbers its tracks; they go up, each once.
       if (!toc) {
@@ -91,6 +92,11 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
     }
     FileLine file;
     if (!fileLine(line, toc, &file)) continue;
+    // The library reads a toc track from one file and loses the source it
+    // opened for any other; a file before the first track it does not
+    // place at all.
+    if (toc && (tracks == 0 || ++filesInTrack > 1))
+      return fail(QStringLiteral("the sheet joins several files into one track, which the CD library cannot read"));
     if (file.name.isEmpty()) return fail(QStringLiteral("the sheet names a file without a name"));
     const QString target = QDir::cleanPath(folder.absoluteFilePath(file.name));
     if (!FileNames::exists(target)) return fail("the sheet's file " + file.name + " is not there");
