@@ -35,8 +35,8 @@ namespace {
 // The loop's last tick, in ms of a clock both threads read.
 std::atomic<qint64> lastTick{0};
 std::atomic<qint64> longestStall{0};
-QElapsedTimer clock;
-void tickNow() { lastTick = clock.elapsed(); }
+QElapsedTimer loopClock;
+void tickNow() { lastTick = loopClock.elapsed(); }
 std::atomic<bool> finished{false};
 
 void report() {
@@ -58,12 +58,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString kind = QString::fromLocal8Bit(argv[1]), file = QString::fromLocal8Bit(argv[2]);
   // A watchdog: a stalled loop is timed from here too, and a hang ends.
-  clock.start();
+  loopClock.start();
   tickNow();
   std::thread([] {
     for (int i = 0; i < 3000 && !finished; ++i) {
       ::usleep(10000);
-      const qint64 gap = clock.elapsed() - lastTick;
+      const qint64 gap = loopClock.elapsed() - lastTick;
       if (gap > longestStall) longestStall = gap;
     }
     if (!finished) {
