@@ -38,6 +38,15 @@ bool PlaybackController::laterIfStarting(std::function<void()> command) {
   return true;
 }
 
+bool PlaybackController::whileStarting(const std::function<bool()>& step) {
+  starting_ = true;
+  const bool result = step();
+  starting_ = false;
+  // What came meanwhile runs once this start has shown its outcome.
+  if (!deferred_.empty()) QTimer::singleShot(0, this, &PlaybackController::runDeferred);
+  return result;
+}
+
 void PlaybackController::runDeferred() {
   std::vector<std::function<void()>> commands;
   commands.swap(deferred_);
@@ -51,7 +60,8 @@ void PlaybackController::PlayPath(const QString& path) {
     emit playlistFileChosen(path);
     return;
   }
-  if (!EngineRegistry::itemExists(path)) {
+  // Whether a CD track exists is read from the disc, which may wait.
+  if (!whileStarting([&] { return EngineRegistry::itemExists(path); })) {
     view_.setApplicationTitle(missingFileText(path));
     view_.ShowTrackName(missingFileText(path));
     return;
@@ -77,11 +87,7 @@ void PlaybackController::PlayPath(const QString& path) {
       emit engineKindChanged(kind_);
     }
     if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
-    starting_ = true;
-    const bool started = e->start(path);
-    starting_ = false;
-    // What came meanwhile runs once this start has shown its outcome.
-    if (!deferred_.empty()) QTimer::singleShot(0, this, &PlaybackController::runDeferred);
+    const bool started = whileStarting([&] { return e->start(path); });
     if (!started && d->errorsInBox) {
       // The device's own words in an error box; the rest of the start
       // (line, title, LastStream) is not done.

@@ -81,6 +81,8 @@ class PlaybackController : public QObject {
   // unpacked off the UI thread); a command that arrives meanwhile (the
   // desktop's media controls) is kept and runs after the start, in order.
   bool laterIfStarting(std::function<void()> command);
+  // Runs a step of a start that may wait, with such commands kept back.
+  bool whileStarting(const std::function<bool()>& step);
   void runDeferred();
   void goTo(int index);
   void setPlaying(bool on);

@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(fuzz::bytes(data + 1, size - 1)) != qint64(size - 1))
     fuzz::fail("no sheet written");
   f.close();
-  QTemporaryDir copy;
+  // One folder for the copies, emptied for each input (a new folder each
+  // time would cost more than the check).
+  static QTemporaryDir copy;
+  for (const char* made : {"/disc.cue", "/disc.toc", "/disc.bin"}) QFile::remove(copy.path() + made);
   QString why;
   const QString checked = DiscSheet::prepare(sheet, copy.path(), &why);
   if (checked.isEmpty() && why.isEmpty()) fuzz::fail("a sheet was refused without a reason");

@@ -420,6 +420,43 @@ TEST(CdAudioDevice, SheetsAreReadAsTheyMeanThemOrRefused) {
   EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 0.2f);
 }
 
+// As a user meets a hostile sheet: a playlist entry "…/sheet.cue/Track01.cda"
+// (a list from the web is enough) with a disc file of the sheet's own name
+// beside it, which is all the CD library needs to read the sheet. The
+// sheet with its tracks written twice, one of 120 entries and the fuzz
+// seeds each say why or play; none brings the player down.
+TEST(CdPlayerEngine, HostileSheetsInAPlaylistEntrySayWhy) {
+  CdRig cd;
+  QTemporaryDir dir;
+  QByteArray twice = "FILE \"sheet.bin\" BINARY\n";
+  for (int round = 0; round < 2; ++round)
+    for (int t = 1; t <= 99; ++t)
+      twice += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 00:%2:00\n").arg(t, 2, 10, QChar('0')).arg(t % 60).toUtf8();
+  QByteArray many = "FILE \"sheet.bin\" BINARY\n";
+  for (int t = 1; t <= 120; ++t) many += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 00:00:00\n").arg(t).toUtf8();
+  QList<QPair<QString, QByteArray>> sheets{{"twice.cue", twice}, {"many.cue", many}};
+  for (const QFileInfo& seed : QDir(QStringLiteral(KORVO_SOURCE_DIR "/tests/fuzz/corpus/disc_sheet")).entryInfoList(QDir::Files)) {
+    const QByteArray bytes = testmedia::readFile(seed.filePath());
+    // A seed's first byte chooses the kind; its disc file is "disc.bin".
+    sheets.append({"seed-" + seed.fileName() + (bytes.at(0) % 2 == 0 ? ".cue" : ".toc"),
+                   bytes.mid(1).replace("disc.bin", "sheet.bin")});
+  }
+  QFile::copy(media("cd/disc.bin"), dir.filePath("sheet.bin"));
+  for (const auto& [name, text] : sheets) {
+    const QString sheet = dir.filePath(name);
+    testmedia::writeFile(sheet, text);
+    QFile::link(dir.filePath("sheet.bin"), sheet.left(sheet.size() - 4) + ".bin");
+    cd.r.view.errors.clear();
+    cd.controller.PlayPath(sheet + "/Track01.cda");
+    const bool refused = !cd.r.view.errors.isEmpty() || cd.r.view.title.startsWith("File Does Not Exist");
+    EXPECT_TRUE(refused || cd.controller.IsPlaying()) << name.toStdString();
+    if (!name.startsWith("seed-")) {
+      EXPECT_TRUE(refused) << name.toStdString();
+    }
+    cd.controller.btnStopClick();
+  }
+}
+
 TEST(CdAudioDevice, TrackNamesAndDrives) {
   struct Case {
     const char* path;

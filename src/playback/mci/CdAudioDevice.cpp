@@ -9,6 +9,7 @@
 
 #include "audio/Mixer.h"
 #include "platform/FileNames.h"
+#include "platform/OffUiThread.h"
 #include "playback/mci/CdioApi.h"
 #include "playback/mci/DiscSheet.h"
 
@@ -77,7 +78,9 @@ struct Disc {
         return false;
       }
     }
-    cdio = cd().cdio_open(FileNames::encode(source).constData(), DRIVER_UNKNOWN);
+    // A drive spinning up, or an image on a slow disk, takes its time; the
+    // window goes on meanwhile.
+    runOffUiThread([&] { cdio = cd().cdio_open(FileNames::encode(source).constData(), DRIVER_UNKNOWN); });
     if (!cdio) {
       *error = "the CD drive " + drive + " cannot be opened";
       return false;
