@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -41,6 +42,25 @@ inline QString scratchFile(const QByteArray& content, const char* suffix) {
 [[noreturn]] inline void fail(const char* what, const QString& detail = QString()) {
   std::fprintf(stderr, "korvo-fuzz: %s %s\n", what, detail.toLocal8Bit().constData());
   std::abort();
+}
+
+
+// A CD sheet from the input, for the disc targets: .cue when the first
+// byte is even, else .toc, the rest its text, written beside a small disc
+// file its FILE lines may name ("disc.bin"). "" for an input too short.
+inline QString discSheet(const uint8_t* data, size_t size) {
+  if (size < 1) return QString();
+  static QTemporaryDir dir;
+  static const bool made = [] {
+    QFile bin(dir.filePath("disc.bin"));
+    return bin.open(QIODevice::WriteOnly) && bin.write(QByteArray(2352 * 300, '\x11')) == 2352 * 300;
+  }();
+  if (!made) fail("no disc file");
+  const QString sheet = dir.filePath(data[0] % 2 == 0 ? "sheet.cue" : "sheet.toc");
+  QFile f(sheet);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes(data + 1, size - 1)) != qint64(size - 1))
+    fail("no sheet written");
+  return sheet;
 }
 
 }  // namespace fuzz

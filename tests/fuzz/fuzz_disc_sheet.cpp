@@ -2,27 +2,15 @@
 // player checks it before the CD library may read it, beside a small disc
 // file that FILE lines may name ("disc.bin"). fuzz_disc_open goes on to
 // the library with what the check lets through.
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "FuzzSupport.h"
 #include "playback/mci/DiscSheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::app();
-  if (size < 1) return 0;
-  static QTemporaryDir dir;
-  static const bool made = [] {
-    QFile bin(dir.filePath("disc.bin"));
-    return bin.open(QIODevice::WriteOnly) && bin.write(QByteArray(2352 * 300, '\x11')) == 2352 * 300;
-  }();
-  if (!made) fuzz::fail("no disc file");
-  const QString sheet = dir.filePath(data[0] % 2 == 0 ? "sheet.cue" : "sheet.toc");
-  QFile f(sheet);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(fuzz::bytes(data + 1, size - 1)) != qint64(size - 1))
-    fuzz::fail("no sheet written");
-  f.close();
+  const QString sheet = fuzz::discSheet(data, size);
+  if (sheet.isEmpty()) return 0;
   // One folder for the copies, emptied for each input (a new folder each
   // time would cost more than the check).
   static QTemporaryDir copy;

@@ -24,6 +24,16 @@
 
 namespace {
 
+// A player of a program folder of its own that listens and delivers.
+struct Running {
+  Running() : app(coreApp()) { ok = instance.acquire() && instance.listen(); instance.deliver(); }
+  QCoreApplication& app;
+  QTemporaryDir dir;
+  QString d = dir.path() + "/";
+  SingleInstance instance{d};
+  bool ok = false;
+};
+
 TEST(SingleInstance, OnlyOneHolderPerProgramDirectory) {
   coreApp();
   QTemporaryDir dir;
@@ -37,13 +47,10 @@ TEST(SingleInstance, OnlyOneHolderPerProgramDirectory) {
 }
 
 TEST(SingleInstance, HandOffWritesTheFileAndWaitsForTheAnswer) {
-  coreApp();
-  QTemporaryDir dir;
-  const QString d = dir.path() + "/";
-  SingleInstance running(d);
-  ASSERT_TRUE(running.acquire());
-  ASSERT_TRUE(running.listen());
-  running.deliver();
+  Running r;
+  ASSERT_TRUE(r.ok);
+  SingleInstance& running = r.instance;
+  const QString& d = r.d;
   QString seen;
   QObject::connect(&running, &SingleInstance::handOffReceived, [&](const QString& song) { seen = song; });
   auto answered = std::async(std::launch::async, [&] { return SingleInstance::handOff(d, "/music/y.mp3", 3000); });
@@ -103,13 +110,10 @@ TEST(SingleInstance, ConcurrentHandOffsAllArriveOnce) {
 // (here: not running its event loop at all) does not turn a launch into a
 // false "not taken". A path with a NUL in it is refused, not cut short.
 TEST(SingleInstance, ALaunchIsAnsweredWhileTheWindowIsBusyAndANulIsRefused) {
-  coreApp();
-  QTemporaryDir dir;
-  const QString d = dir.path() + "/";
-  SingleInstance running(d);
-  ASSERT_TRUE(running.acquire());
-  ASSERT_TRUE(running.listen());
-  running.deliver();
+  Running r;
+  ASSERT_TRUE(r.ok);
+  SingleInstance& running = r.instance;
+  const QString& d = r.d;
   QStringList seen;
   QObject::connect(&running, &SingleInstance::handOffReceived, [&](const QString& song) { seen << song; });
   EXPECT_TRUE(SingleInstance::handOff(d, "/music/busy.mp3", 3000));  // on the window's own thread
@@ -124,13 +128,10 @@ TEST(SingleInstance, ALaunchIsAnsweredWhileTheWindowIsBusyAndANulIsRefused) {
 // Out of descriptors, the listener rests instead of spinning on a
 // connection it cannot take, and takes launches again once it can.
 TEST(SingleInstance, OutOfDescriptorsTheListenerRestsAndRecovers) {
-  coreApp();
-  QTemporaryDir dir;
-  const QString d = dir.path() + "/";
-  SingleInstance running(d);
-  ASSERT_TRUE(running.acquire());
-  ASSERT_TRUE(running.listen());
-  running.deliver();
+  Running r;
+  ASSERT_TRUE(r.ok);
+  SingleInstance& running = r.instance;
+  const QString& d = r.d;
   const std::string socket = HandOffSocket::socketPath(d.toStdString());
   // Made before the descriptors run out: the sanitizers' checks of a
   // call on an object need one of their own.
