@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -174,6 +175,24 @@ TEST(SingleInstance, OutOfDescriptorsTheListenerRestsAndRecovers) {
   ::setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_LT(busyMs, 150) << "the listener spun while out of descriptors";
   EXPECT_TRUE(SingleInstance::handOff(d, "/music/after.mp3", 3000));
+}
+
+// A peer that connects and says nothing is let go after a while: idle
+// connections must not hold the listener's descriptors for ever.
+TEST(SingleInstance, AnIdlePeerIsLetGo) {
+  Running r;
+  ASSERT_TRUE(r.ok);
+  const std::string socket = HandOffSocket::socketPath(r.d.toStdString());
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 10000), 1) << "still held after 10 s";
+  char c;
+  EXPECT_EQ(::recv(fd, &c, 1, 0), 0);  // closed, nothing said
+  ::close(fd);
 }
 
 TEST(SingleInstance, HandOffToAHungInstanceGivesUpInTime) {

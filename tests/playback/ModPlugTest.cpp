@@ -1,8 +1,9 @@
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -255,17 +256,12 @@ TEST(ModPlug, AnArchiveNeverRunsAProgram) {
 // on. The window's timers go on while an archive is unpacked.
 TEST(ModPlug, ArchivesThatUnpackToFarMoreThanAModuleAreRefused) {
   coreApp();
+  // Made by the test media step: a process started here, before the
+  // player's threads, leaves ThreadSanitizer unsure of their locks.
+  const QString bombs = QStringLiteral(KORVO_TEST_MEDIA "/archive-bombs/");
+  ASSERT_TRUE(QFile::exists(bombs + "done")) << "the test media step did not make the archives";
   QTemporaryDir dir;
-  const auto sh = [&](const QString& script) {
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start("sh", {"-c", script});
-    ASSERT_TRUE(p.waitForFinished(60000)) << script.toStdString();
-    ASSERT_EQ(p.exitCode(), 0) << script.toStdString() << p.readAllStandardError().toStdString();
-  };
-  sh("truncate -s 300M big && tar czf big.mdz big && rm big");
-  sh("truncate -s 60M a && truncate -s 60M b && truncate -s 60M c && tar czf many.mdz a b c && rm a b c");
-  sh("mkfifo pipe.mod");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.mod")).constData(), 0600), 0);
   struct Case {
     const char* file;
     const char* says;
@@ -279,7 +275,8 @@ TEST(ModPlug, ArchivesThatUnpackToFarMoreThanAModuleAreRefused) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
-    ModPlug_Load(p, QFile::encodeName(dir.filePath(c.file)).constData());
+    const QString file = QString(c.file).endsWith(".mdz") ? bombs + c.file : dir.filePath(c.file);
+    ModPlug_Load(p, QFile::encodeName(file).constData());
     EXPECT_FALSE(ModPlug_IsReady(p)) << c.file;
     EXPECT_TRUE(ModPlug_LoadError(p).contains(c.says)) << c.file << ": " << ModPlug_LoadError(p).toStdString();
     if (QString(c.file).endsWith(".mdz")) {

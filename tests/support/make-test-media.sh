@@ -174,3 +174,16 @@ if [ ! -e "$kinds/done" ]; then
   rm -f "$tone"
   touch "$kinds/done"
 fi
+
+# Archives named like modules that unpack to far more than any module: one
+# file of 300 MB of zeros, and three of 60 MB (tar.gz, a few hundred kB).
+bombs="$out/archive-bombs"
+if [ ! -e "$bombs/done" ]; then
+  mkdir -p "$bombs"
+  (
+    cd "$bombs"
+    truncate -s 300M big && tar czf big.mdz big && rm big
+    truncate -s 60M a && truncate -s 60M b && truncate -s 60M c && tar czf many.mdz a b c && rm a b c
+  )
+  touch "$bombs/done"
+fi
