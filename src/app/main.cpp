@@ -47,7 +47,12 @@ void preferX11() {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-constexpr int kHandOffTimeoutMs = 3000;
+// A launch that finds the instance lock taken knows a player is there,
+// perhaps still starting (it listens once its application is made, which
+// takes seconds on a machine busy starting a burst of launches): it may
+// wait that long for the player to take its file. The launcher, which
+// hands off only to a player it saw listening, waits 3 s.
+constexpr int kHandOffTimeoutMs = 10000;
 
 // The VQF warning comes before anything else is up: it brings its own
 // application for the length of the box.

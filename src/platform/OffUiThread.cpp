@@ -3,27 +3,37 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <exception>
 #include <thread>
 
 void runOffUiThread(const std::function<void()>& work) {
   QCoreApplication* app = QCoreApplication::instance();
-  std::exception_ptr failure;
   if (!app || QThread::currentThread() != app->thread()) {
     work();
     return;
   }
-  QEventLoop loop;
+  std::exception_ptr failure;
+  std::atomic<bool> done{false};
   std::thread worker([&] {
     try {
       work();
     } catch (...) {
       failure = std::current_exception();
     }
-    // Posted, so a quit that comes before exec() below still ends it.
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    done = true;
   });
-  loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  // The loop looks for the end itself: an event posted from the worker
+  // would hand memory over through Qt's queue, which ThreadSanitizer does
+  // not see, and the worker's own wake-ups (socket notifiers) are held.
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (done) loop.quit();
+  });
+  look.start(5);
+  if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }
