@@ -45,6 +45,15 @@ bool fileLine(const QString& line, bool toc, FileLine* out) {
   return true;
 }
 
+// Whether path, its links followed, lies in one of the folders (or below).
+bool within(const QString& path, const QStringList& folders) {
+  const QString real = QFileInfo(path).canonicalFilePath();
+  if (real.isEmpty()) return false;
+  for (const QString& f : folders)
+    if (!f.isEmpty() && (f == QLatin1String("/") || real.startsWith(f + '/'))) return true;
+  return false;
+}
+
 }  // namespace
 
 namespace DiscSheet {
@@ -70,6 +79,7 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
   if (bytes.contains('\0')) return fail(QStringLiteral("the sheet is not text"));
 
   const QDir folder = QFileInfo(sheet).absoluteDir();
+  const QString home = QDir(QDir::homePath()).canonicalPath();
   static const QRegularExpression trackLine(QStringLiteral(R"re(^\s*TRACK(?:\s+(\d+))?\b)re"),
                                             QRegularExpression::CaseInsensitiveOption);
   QStringList lines = FileNames::decode(bytes).split('\n');
@@ -101,6 +111,8 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
     const QString target = QDir::cleanPath(folder.absoluteFilePath(file.name));
     if (!FileNames::exists(target)) return fail("the sheet's file " + file.name + " is not there");
     if (!isRegularFile(target)) return fail("the sheet's file " + file.name + " is not a regular file");
+    if (!within(target, {folder.canonicalPath(), home}))
+      return fail("the sheet's file " + file.name + " lies outside the sheet's folder and the user's own");
     if (target.contains('"')) return fail("the sheet's file " + file.name + " cannot be named to the CD library");
     if (firstFile.isEmpty()) firstFile = target;
     line.replace(file.from, file.length, target);

@@ -13,7 +13,9 @@ namespace DiscSheet {
 // Whether path names a sheet (.cue or .toc, any case).
 bool isSheet(const QString& path);
 
-// Checks the sheet and writes into dir (a private folder the caller keeps
+// Checks the sheet (a FILE must be a regular file in the sheet's folder or
+// below it, or among the user's own files: a sheet from the web names no
+// file of the system) and writes into dir (a private folder the caller keeps
 // while the library reads) a copy the library reads as the sheet means
 // it: every FILE name made absolute against the sheet's folder, and for a
 // .cue the .bin of its base name linked to the file it names. The copy's
