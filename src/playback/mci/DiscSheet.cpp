@@ -1,6 +1,5 @@
 #include "playback/mci/DiscSheet.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,11 +17,6 @@ namespace {
 // kilobytes.
 constexpr qint64 kMaxSheetBytes = 256 * 1024;
 constexpr int kMaxTracks = 99;
-
-bool isRegularFile(const QString& path) {
-  struct stat st {};
-  return ::stat(FileNames::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The keyword and the file name of a line that names a file ("FILE", and
 // a toc's "AUDIOFILE" and "DATAFILE"), with where the name stands in it.
@@ -45,12 +39,12 @@ bool fileLine(const QString& line, bool toc, FileLine* out) {
   return true;
 }
 
-// Whether path, its links followed, lies in one of the folders (or below).
+// Whether the clean absolute path lies in one of the folders (or below).
+// Links are the user's own doing and are not followed: a rip whose disc
+// file is a link to another disk plays.
 bool within(const QString& path, const QStringList& folders) {
-  const QString real = QFileInfo(path).canonicalFilePath();
-  if (real.isEmpty()) return false;
   for (const QString& f : folders)
-    if (!f.isEmpty() && (f == QLatin1String("/") || real.startsWith(f + '/'))) return true;
+    if (!f.isEmpty() && (f == QLatin1String("/") || path.startsWith(f + '/'))) return true;
   return false;
 }
 
@@ -70,7 +64,7 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
     *error = name + ": " + why;
     return QString();
   };
-  if (!isRegularFile(sheet)) return fail(QStringLiteral("the sheet is not a regular file"));
+  if (!FileNames::isFile(sheet)) return fail(QStringLiteral("the sheet is not a regular file"));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(FileNames::encode(sheet).constData(), "rb"), std::fclose);
   if (!f) return fail(QStringLiteral("the sheet cannot be read"));
   QByteArray bytes(kMaxSheetBytes + 1, '\0');
@@ -79,7 +73,8 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
   if (bytes.contains('\0')) return fail(QStringLiteral("the sheet is not text"));
 
   const QDir folder = QFileInfo(sheet).absoluteDir();
-  const QString home = QDir(QDir::homePath()).canonicalPath();
+  const QStringList allowed{QDir::cleanPath(folder.absolutePath()), QDir::cleanPath(QDir::homePath()),
+                            QDir(QDir::homePath()).canonicalPath()};
   static const QRegularExpression trackLine(QStringLiteral(R"re(^\s*TRACK(?:\s+(\d+))?\b)re"),
                                             QRegularExpression::CaseInsensitiveOption);
   QStringList lines = FileNames::decode(bytes).split('\n');
@@ -110,8 +105,8 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
     if (file.name.isEmpty()) return fail(QStringLiteral("the sheet names a file without a name"));
     const QString target = QDir::cleanPath(folder.absoluteFilePath(file.name));
     if (!FileNames::exists(target)) return fail("the sheet's file " + file.name + " is not there");
-    if (!isRegularFile(target)) return fail("the sheet's file " + file.name + " is not a regular file");
-    if (!within(target, {folder.canonicalPath(), home}))
+    if (!FileNames::isFile(target)) return fail("the sheet's file " + file.name + " is not a regular file");
+    if (!within(target, allowed))
       return fail("the sheet's file " + file.name + " lies outside the sheet's folder and the user's own");
     if (target.contains('"')) return fail("the sheet's file " + file.name + " cannot be named to the CD library");
     if (firstFile.isEmpty()) firstFile = target;

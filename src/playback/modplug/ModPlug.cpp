@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "audio/AudioOutput.h"
@@ -204,14 +203,12 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
     // Reading, unpacking and parsing can take a while for a large or
     // crafted file; the window goes on meanwhile.
     runOffUiThread([&] {
-      QFile f(path);
       // A pipe or a device would hold the load for as long as it likes.
-      const std::filesystem::path native(QFile::encodeName(path).toStdString());
-      std::error_code ec;
-      if (std::filesystem::exists(native, ec) && !std::filesystem::is_regular_file(native, ec)) {
+      if (FileNames::exists(path) && !FileNames::isFile(path)) {
         why = QStringLiteral("it is not a regular file");
         return;
       }
+      QFile f(path);
       if (!f.open(QIODevice::ReadOnly)) {
         why = QStringLiteral("cannot read the file (%1)").arg(f.errorString());
         return;
