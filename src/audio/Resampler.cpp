@@ -36,10 +36,20 @@ void Resampler::process(const float* in, size_t frames, std::vector<float>& out)
 }
 
 void Resampler::drain(std::vector<float>& out) {
-  out.resize(4096 * Mixer::kChannels);
-  size_t odone = 0;
-  if (soxr_) api_->soxr_process(soxr_, nullptr, 0, nullptr, out.data(), 4096, &odone);
-  out.resize(odone * Mixer::kChannels);
+  // The filter's tail can be longer than one call gives back (the lower
+  // the input's rate, the longer it is at the output's): asked for until
+  // nothing more comes, or the input's last milliseconds are lost.
+  constexpr size_t kPiece = 4096;
+  out.clear();
+  if (!soxr_) return;
+  for (;;) {
+    const size_t at = out.size();
+    out.resize(at + kPiece * Mixer::kChannels);
+    size_t odone = 0;
+    api_->soxr_process(soxr_, nullptr, 0, nullptr, out.data() + at, kPiece, &odone);
+    out.resize(at + odone * Mixer::kChannels);
+    if (odone < kPiece) return;
+  }
 }
 
 void Resampler::clear() {

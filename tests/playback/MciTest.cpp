@@ -70,7 +70,7 @@ void ensureApp() {
 
 TEST(WaveDevice, PlaysEveryEncodingAsSoxDecodesIt) {
   QStringList names = {"pcm8", "pcm16", "pcm24-extensible", "pcm32", "float32", "float64", "alaw", "ulaw",
-                       "rifx-big-endian", "ima-adpcm", "mono-22050", "rate-48000", "six-channels"};
+                       "rifx-big-endian", "ima-adpcm", "mono-22050", "mono-8000", "rate-48000", "six-channels"};
   if (QFile::exists(media("wav/cortissimo.ref.wav"))) names << "cortissimo";
   for (const QString& name : names) {
     const QString file = name == "cortissimo" ? testmedia::fixture("cortissimo.wav") : media("wav/" + name + ".wav");
@@ -89,6 +89,14 @@ TEST(WaveDevice, PlaysEveryEncodingAsSoxDecodesIt) {
     const auto out = mono(pump.take(), 44100 * 5);
     const size_t n = ref.size() - ref.size() / 10;
     EXPECT_GT(correlation(out, ref, n), 0.99) << name.toStdString();
+    // Heard to its end: the last milliseconds are there too (the
+    // resampler's tail at a low rate is longer than one piece of it).
+    const auto audible = [](const std::vector<double>& m) {
+      size_t last = m.size();
+      while (last > 0 && std::fabs(m[last - 1]) < 64) --last;
+      return double(last) - double(listening::firstAudible(m));
+    };
+    EXPECT_NEAR(audible(out), audible(ref), 44100 * 0.005) << name.toStdString();
   }
 }
 

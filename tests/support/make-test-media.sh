@@ -82,6 +82,7 @@ if [ ! -e "$wav/done" ]; then
   enc rifx-big-endian -b 16 -B
   enc ima-adpcm -e ima-adpcm
   enc mono-22050 -r 22050 -c 1
+  enc mono-8000 -r 8000 -c 1
   enc rate-48000 -r 48000
   sox -M "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" \
     "$wav/mono.tmp.wav" "$wav/mono.tmp.wav" "$wav/six-channels.wav"
