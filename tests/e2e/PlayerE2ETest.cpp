@@ -324,7 +324,7 @@ TEST(Player, MediaControlsOverMpris) {
       return f + QByteArray(2, '\0') + body;
     };
     const QByteArray frames = frame("TIT2", QString::fromUtf8("Premi\xc3\xa8re Chanson")) +
-                              frame("TPE1", QString::fromUtf8("\xc3\x9cn\xc3\xafcode Band"));
+                              frame("TPE1", QString::fromUtf8("\xc3\x9cn\xc3\xaf" "code Band"));
     QByteArray v2("ID3\x04\x00\x00", 6);
     for (int shift : {21, 14, 7, 0}) v2 += char((frames.size() >> shift) & 0x7f);
     testmedia::writeFile(files[0], v2 + frames + testmedia::readFile(files[0]));
@@ -371,7 +371,7 @@ TEST(Player, MediaControlsOverMpris) {
   EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Paused"; }, 5000));
   ctl({"play-pause"});
   EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 5000));
-  EXPECT_EQ(ctl({"metadata", "artist"}), QString::fromUtf8("\xc3\x9cn\xc3\xafcode Band"));
+  EXPECT_EQ(ctl({"metadata", "artist"}), QString::fromUtf8("\xc3\x9cn\xc3\xaf" "code Band"));
   ctl({"next"});
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[1]; }, 5000));
   EXPECT_TRUE(waitFor([&] { return ctl({"metadata", "title"}) == "Second Song"; }, 5000));
