@@ -279,7 +279,9 @@ TEST(ModPlug, ArchivesThatUnpackToFarMoreThanAModuleAreRefused) {
     ModPlug_Load(p, QFile::encodeName(file).constData());
     EXPECT_FALSE(ModPlug_IsReady(p)) << c.file;
     EXPECT_TRUE(ModPlug_LoadError(p).contains(c.says)) << c.file << ": " << ModPlug_LoadError(p).toStdString();
-    if (QString(c.file).endsWith(".mdz")) {
+    // (The one large file is refused from its header at once; the three
+    // are unpacked, 128 MB of them, which takes a while.)
+    if (QString(c.file) == "many.mdz") {
       EXPECT_GT(ticks, 0) << c.file << ": the timers stood still";
     }
   }
