@@ -62,7 +62,8 @@ fi
 # stereo ("NAME.ref.wav") to compare with.
 wav="$out/wav"
 mkdir -p "$wav"
-if [ ! -e "$wav/done" ]; then
+# (Made again where an older set lacks an encoding added since.)
+if [ ! -e "$wav/done" ] || [ ! -e "$wav/mono-8000.ref.wav" ]; then
   src="$wav/source.wav"
   sox -n -r 44100 -c 2 -b 16 "$src" synth 3 sine 200-3000 sine 300-2500 gain -6
   sox -n -r 44100 -c 1 -b 16 "$wav/mono.tmp.wav" synth 3 sine 200-3000 gain -6
