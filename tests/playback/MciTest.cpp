@@ -409,6 +409,10 @@ TEST(CdAudioDevice, SheetsAreReadAsTheyMeanThemOrRefused) {
        "outside the sheet's folder"},
       {"twice.cue", "FILE \"album (1).bin\" BINARY\n" + cueTracks + cueTracks, {}, "out of order"},
       {"many.cue", many, {}, "more than 99 tracks"},
+      // Found by the fuzz target: a toc track without a mode made the CD
+      // library divide by zero.
+      {"nomode.toc", "CD_DA\nTRACK\nFILE \"album (1).bin\" 0\n", {}, "names no mode"},
+      {"nomode.cue", "FILE \"album (1).bin\" BINARY\n  TRACK 01\n    INDEX 01 00:00:00\n", {}, "names no mode"},
       {"joined.toc", "CD_DA\nTRACK AUDIO\nFILE \"album (1).bin\" 0 00:01:00\nFILE \"album (1).bin\" 00:01:00 00:01:00\n", {},
        "several files into one track"},
       {"nofile.cue", cueTracks, {}, "names no file"},

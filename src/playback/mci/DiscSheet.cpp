@@ -75,6 +75,12 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
   const QDir folder = QFileInfo(sheet).absoluteDir();
   const QStringList allowed{QDir::cleanPath(folder.absolutePath()), QDir::cleanPath(QDir::homePath()),
                             QDir(QDir::homePath()).canonicalPath()};
+  static const QRegularExpression tocMode(
+      QStringLiteral(R"re(^\s*TRACK\s+(AUDIO|MODE0|MODE1|MODE1_RAW|MODE2|MODE2_FORM1|MODE2_FORM2|MODE2_FORM_MIX|MODE2_RAW)(\s|$))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression cueMode(
+      QStringLiteral(R"re(^\s*TRACK\s+\d+\s+(AUDIO|CDG|MODE1/2048|MODE1/2352|MODE2/2336|MODE2/2352|CDI/2336|CDI/2352)(\s|$))re"),
+      QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression trackLine(QStringLiteral(R"re(^\s*TRACK(?:\s+(\d+))?\b)re"),
                                             QRegularExpression::CaseInsensitiveOption);
   QStringList lines = FileNames::decode(bytes).split('\n');
@@ -85,6 +91,10 @@ QString prepare(const QString& sheet, const QString& dir, QString* error) {
     if (t.hasMatch()) {
       filesInTrack = 0;
       if (++tracks > kMaxTracks) return fail(QStringLiteral("the sheet has more than 99 tracks"));
+      // The library divides by the sector size of the track's mode: a toc
+      // TRACK without one brought the player down (SIGFPE).
+      if (!(toc ? tocMode : cueMode).match(line).hasMatch())
+        return fail(QStringLiteral("a track of the sheet names no mode the CD library knows"));
       // A cue sheet numbers its tracks; they go up, each once.
       if (!toc) {
         bool ok = false;
