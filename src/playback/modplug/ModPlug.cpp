@@ -26,10 +26,6 @@ bool probablyModule(const QByteArray& bytes) {
                                                nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
 }
 
-}  // namespace
-
-namespace {
-
 // What unpacking one archive may cost: a real module archive holds a few
 // megabytes and unpacks in milliseconds, while a tiny crafted one can hide
 // gigabytes of zeros behind a small or false size.
