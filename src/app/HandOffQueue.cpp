@@ -13,7 +13,7 @@ HandOffQueue::HandOffQueue(QString programDir, PlaylistController& playlist, QOb
 }
 
 void HandOffQueue::startedWith(const QString& song, bool joined) {
-  if (song.isEmpty() || EngineRegistry::hasPlaylistExtension(song)) return;
+  if (song.isEmpty() || EngineRegistry::isPlaylistFile(song)) return;
   first_ = song;
   firstJoined_ = joined;
   // Only what waited for the start, delivered before the event loop runs
@@ -23,9 +23,9 @@ void HandOffQueue::startedWith(const QString& song, bool joined) {
 }
 
 void HandOffQueue::WMHandOff(const QString& song) {
-  const bool playlistFile = EngineRegistry::hasPlaylistExtension(song);
+  const bool playlistFile = EngineRegistry::isPlaylistFile(song);
   if ((burst_.isActive() || startBurst_) && !playlistFile) {
-    if (!firstJoined_ && !EngineRegistry::hasPlaylistExtension(first_)) playlist_.appendHandedOver(first_);
+    if (!firstJoined_ && !EngineRegistry::isPlaylistFile(first_)) playlist_.appendHandedOver(first_);
     firstJoined_ = true;
     playlist_.appendHandedOver(song);
     burst_.start();

@@ -148,7 +148,7 @@ void TFormMain::playArguments() {
   if (!firstArgument_.isEmpty()) controller_->PlayPath(firstArgument_);
   // Several files at once: the first plays and all of them join the
   // playlist in order, as a burst of hand-offs does.
-  if (!furtherArguments_.isEmpty() && !EngineRegistry::hasPlaylistExtension(firstArgument_)) {
+  if (!furtherArguments_.isEmpty() && !EngineRegistry::isPlaylistFile(firstArgument_)) {
     adder_->appendHandedOver(firstArgument_);
     // Next and Previous go on from the item that plays.
     controller_->setCurrentPath(firstArgument_);

@@ -41,7 +41,7 @@ QList<EngineDescription> makeRows() {
        &withMixer<MediaPlayerEngine>,
        nullptr, true},
       {EngineKind::ModPlayer, "MODPLAYER", {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"}, {},
-       MixerLine::WaveOut, {}, "tenths of a second", true, false, true, false, true,
+       MixerLine::WaveOut, {}, "tenths of a second", true, false, true, true, true,
        {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}}, F{"ScreamTracker Modules", {".s3m"}},
         F{"FastTracker Modules", {".xm"}}, F{"Zipped IT Module", {".itz"}},
         F{"Impulse Tracker Modules", {".it"}}, F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}},

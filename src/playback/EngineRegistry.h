@@ -42,7 +42,8 @@ struct EngineDescription {
   // its maximum is left alone and a released bar goes back to 0.
   bool stopsAgainBeforeStart;
   bool seekable;
-  // Modules have no pause: Pause only clears IsPlaying.
+  // Pause holds the item where it stands; without one, Pause leaves the
+  // player as it is.
   bool pausable;
   // The position timer reads its position every half second and ends the
   // track when it reaches the maximum.

@@ -60,6 +60,12 @@ void PlaybackController::PlayPath(const QString& path) {
     emit playlistFileChosen(path);
     return;
   }
+  // Whoever started this item (a later launch, the desktop's media
+  // controls, a drop) made it the current one: Play after a Stop plays it
+  // again, and Next goes on from where it stands in the list.
+  currentPath_ = path;
+  if (queue_.path(queue_.NavigationIndex()) != path)
+    if (const int at = queue_.FindPath(path); at >= 0) queue_.setNavigationIndex(at);
   // Whether a CD track exists is read from the disc, which may wait.
   if (!whileStarting([&] { return EngineRegistry::itemExists(path); })) {
     view_.setApplicationTitle(missingFileText(path));
@@ -70,42 +76,52 @@ void PlaybackController::PlayPath(const QString& path) {
   queue_.setSelectedIndex(queue_.NavigationIndex());
   currentExt_ = EngineRegistry::extensionOf(path);
 
-  // Without an engine its items behave as an unknown extension: the name
-  // is shown and remembered, the engine that played before stays chosen.
+  // Without an engine its items behave as an unknown extension: the
+  // engine that played before stays chosen.
   const EngineDescription* d = EngineRegistry::EngineTable(path);
-  if (PlaybackEngine* e = d ? engine(d->kind) : nullptr) {
-    if (d->stopsAgainBeforeStart) {
-      btnStopClick();
-      // That stop is the library's; the item still starts, and counts as
-      // playing, or the analyser would rest and Play/Pause (a media key)
-      // would start it over instead of pausing it.
-      setPlaying(true);
-    }
-    if (kind_ != d->kind) {
-      if (PlaybackEngine* before = current()) before->release();
-      kind_ = d->kind;
-      emit engineKindChanged(kind_);
-    }
-    if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
-    const bool started = whileStarting([&] { return e->start(path); });
-    if (!started && d->errorsInBox) {
-      // The device's own words in an error box; the rest of the start
-      // (line, title, LastStream) is not done.
-      setPlaying(false);
-      view_.showError(e->lastError());
-      return;
-    }
-    if (!started && !e->lastError().isEmpty()) {
-      // Nothing plays, and the user sees why instead of a name.
-      setPlaying(false);
-      view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
-      view_.setApplicationTitle(e->lastError());
-      view_.ShowTrackName(e->lastError());
-      settings_.writeString("Properties", "LastStream", path);
-      return;
-    }
-    if (started && d->seekable) view_.setSeekMaximum(e->seekMaximum());
+  PlaybackEngine* e = d ? engine(d->kind) : nullptr;
+  if (!e) {
+    // A kind of sound no engine plays (FLAC, Ogg): the user is told, and
+    // nothing counts as playing, or the desktop would hear of a track
+    // that plays in silence.
+    setPlaying(false);
+    const QString why = unsupportedText(path);
+    view_.setApplicationTitle(why);
+    view_.ShowTrackName(why);
+    settings_.writeString("Properties", "LastStream", path);
+    return;
   }
+  if (d->stopsAgainBeforeStart) {
+    btnStopClick();
+    // That stop is the library's; the item still starts, and counts as
+    // playing, or the analyser would rest and Play/Pause (a media key)
+    // would start it over instead of pausing it.
+    setPlaying(true);
+  }
+  if (kind_ != d->kind) {
+    if (PlaybackEngine* before = current()) before->release();
+    kind_ = d->kind;
+    emit engineKindChanged(kind_);
+  }
+  if (d->resetsTimeText) view_.setTimeCodeCaption(QStringLiteral("00:00"));
+  const bool started = whileStarting([&] { return e->start(path); });
+  if (!started && d->errorsInBox) {
+    // The device's own words in an error box; the rest of the start
+    // (line, title, LastStream) is not done.
+    setPlaying(false);
+    view_.showError(e->lastError());
+    return;
+  }
+  if (!started && !e->lastError().isEmpty()) {
+    // Nothing plays, and the user sees why instead of a name.
+    setPlaying(false);
+    view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
+    view_.setApplicationTitle(e->lastError());
+    view_.ShowTrackName(e->lastError());
+    settings_.writeString("Properties", "LastStream", path);
+    return;
+  }
+  if (started && d->seekable) view_.setSeekMaximum(e->seekMaximum());
   view_.SelectMixerLine(EngineRegistry::lineFor(kind_, currentExt_));
   const QString shown = EngineRegistry::displayName(path);
   view_.setApplicationTitle(shown);
@@ -143,16 +159,17 @@ void PlaybackController::btnPlayClick() {
 void PlaybackController::btnPauseClick() {
   if (laterIfStarting([this] { btnPauseClick(); })) return;
   PlaybackEngine* e = current();
-  const bool pausable = EngineRegistry::describe(kind_).pausable || kind_ == EngineKind::None;
+  // An engine that cannot pause goes on playing, and the player says so
+  // rather than claiming a pause the listener does not hear.
+  if (kind_ != EngineKind::None && !EngineRegistry::describe(kind_).pausable) return;
   if (paused_) {
     setPlaying(true);
-    if (pausable && e) e->resume();
+    if (e) e->resume();
     paused_ = false;
   } else {
     setPlaying(false);
-    // An engine without a pause only stops counting as playing.
-    paused_ = pausable;
-    if (pausable && e) e->pause();
+    paused_ = true;
+    if (e) e->pause();
   }
 }
 

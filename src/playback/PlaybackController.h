@@ -65,6 +65,9 @@ class PlaybackController : public QObject {
   void restoreFlags(bool repeat, bool shuffle, bool stopAtEnd);
 
   static QString missingFileText(const QString& path) { return "File Does Not Exist: " + path; }
+  static QString unsupportedText(const QString& path) {
+    return "Cannot Play This Kind of File: " + EngineRegistry::displayName(path);
+  }
 
  signals:
   // The flags changed (for menu check marks and toggle faces).

@@ -53,14 +53,19 @@ void PlaylistController::selectFirst() {
   playlist_.setSelectedIndex(0);
 }
 
-void PlaylistController::tail(bool play) {
+void PlaylistController::tail(bool play, bool started) {
   if (play) {
     selectCurrent();
     playback_.PlayPath(playback_.CurrentPath());
   }
-  const QString shown = EngineRegistry::displayName(playback_.CurrentPath());
-  view_.setApplicationTitle(shown);
-  view_.ShowTrackName(shown);
+  // A start that was refused (a missing first entry, a CD track the disc
+  // lacks) has said why; the item's bare name must not cover that.
+  const bool refused = (play || started) && !playback_.IsPlaying();
+  if (!refused) {
+    const QString shown = EngineRegistry::displayName(playback_.CurrentPath());
+    view_.setApplicationTitle(shown);
+    view_.ShowTrackName(shown);
+  }
   emit PlayListChange();
 }
 
@@ -80,9 +85,9 @@ void PlaylistController::openPlaylistFile(const QString& p) {
 
 void PlaylistController::AddMediaOpenDialog(const QStringList& files, bool play) {
   if (files.isEmpty()) return;
-  if (EngineRegistry::hasPlaylistExtension(files.first())) {
+  if (EngineRegistry::isPlaylistFile(files.first())) {
     openPlaylistFile(files.first());
-    tail(false);  // its first item is already playing
+    tail(false, true);  // its first item is already playing
     return;
   }
   for (const QString& f : files) appendUnique(f, EngineRegistry::fileNamePart(f));
@@ -162,9 +167,9 @@ void PlaylistController::AddMediaPlaylist(bool play) {
 }
 
 void PlaylistController::AddMediaM3Ufile(const QString& p) {
-  if (EngineRegistry::hasPlaylistExtension(p)) openPlaylistFile(p);
+  if (EngineRegistry::isPlaylistFile(p)) openPlaylistFile(p);
   selectFirst();
-  tail(false);  // its first item is already playing
+  tail(false, true);  // its first item is already playing
 }
 
 void PlaylistController::AddDroppedFile(const QString& path) {
@@ -173,7 +178,9 @@ void PlaylistController::AddDroppedFile(const QString& path) {
 }
 
 bool PlaylistController::openHandedOver(const QString& song) {
-  if (EngineRegistry::hasPlaylistExtension(song)) {
+  // A station's link may end in .pls or .m3u: it is played, and its
+  // stream found from there, as it is when it is the first argument.
+  if (EngineRegistry::isPlaylistFile(song)) {
     AddMediaOpenDialog({song}, true);
     return false;
   }

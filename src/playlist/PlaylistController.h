@@ -74,7 +74,9 @@ class PlaylistController : public QObject {
 
  private:
   bool appendUnique(const QString& path, const QString& shown);
-  void tail(bool play);
+  // started: the item was already started by the mode itself (a
+  // playlist's first entry).
+  void tail(bool play, bool started = false);
   void openPlaylistFile(const QString& p);
   void selectCurrent();
   void selectFirst();

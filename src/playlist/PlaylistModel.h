@@ -27,7 +27,7 @@ class PlaylistModel : public QObject, public PlayQueue {
   void setSelectedIndex(int i) override;
 
   // Exact, case-sensitive comparison of whole entries; first match or -1.
-  int FindPath(const QString& path) const;
+  int FindPath(const QString& path) const override;
   bool contains(const QString& path) const { return counts_.contains(path); }
 
   void append(const QString& path, const QString& displayName);

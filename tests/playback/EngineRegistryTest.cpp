@@ -81,7 +81,6 @@ TEST(EngineRegistry, StreamsPlaylistsAndUnknownItems) {
     EXPECT_EQ(EngineRegistry::extensionOf(c.path), c.extension) << c.path.toStdString();
   }
   // The per-kind rules the controller reads.
-  EXPECT_FALSE(EngineRegistry::describe(EngineKind::ModPlayer).pausable);
   EXPECT_TRUE(EngineRegistry::describe(EngineKind::Vqf).stopsAgainBeforeStart);
   EXPECT_FALSE(EngineRegistry::describe(EngineKind::Vqf).seekable);
   // The lines SelectMixerLine chooses.

@@ -17,6 +17,7 @@
 #include "playback/mci/Smf.h"
 #include "playback/mci/SoundFonts.h"
 #include "playback/mci/TMediaPlayer.h"
+#include "playlist/PlaylistFile.h"
 #include "support/Listening.h"
 #include "support/Rig.h"
 #include "support/TestMedia.h"
@@ -358,6 +359,13 @@ TEST(CdPlayerEngine, MissingTracksAndUnreadableDrives) {
   cd.controller.PlayPath(cd.cue + "/Track09.cda");
   EXPECT_EQ(cd.r.view.title, "File Does Not Exist: " + cd.cue + "/Track09.cda");
   EXPECT_EQ(cd.controller.engineKind(), EngineKind::None);
+  // The same from a list that starts with it: the message stays.
+  const QString list = cd.r.home + "disc.m3u";
+  ASSERT_TRUE(PlaylistFile::write(list, {cd.cue + "/Track09.cda", cd.cue + "/Track01.cda"}, nullptr));
+  cd.controller.PlayPath(list);
+  EXPECT_EQ(cd.r.view.trackName, "File Does Not Exist: " + cd.cue + "/Track09.cda");
+  EXPECT_EQ(cd.r.view.title, "File Does Not Exist: " + cd.cue + "/Track09.cda");
+  EXPECT_FALSE(cd.controller.IsPlaying());
 
   cd.controller.PlayPath(cd.cue + "/Intro.cda");
   ASSERT_EQ(cd.r.view.errors.size(), 1);

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -145,6 +146,44 @@ TEST(ModPlug, PositionsSeekingAndTheEnd) {
   EXPECT_TRUE(testmedia::waitFor([&] { return player.CurrentPosition() == max; }, 15000));
   player.StopSong();
   EXPECT_EQ(player.CurrentPosition(), 0);
+}
+
+// Pause holds a module where it stands, and the desktop is told so; Play
+// goes on from there rather than starting the song again.
+TEST(ModEngine, PauseHoldsTheSongAndPlayGoesOn) {
+  const QString module = testmedia::fixture("s3m2.s3m");
+  if (module.isEmpty()) GTEST_SKIP() << "fixtures are not here";
+  coreApp();
+  Pump pump(16);
+  Rig r;
+  PlaybackController controller{r.playlist, EngineContext{r.xaudio, &pump.mixer, nullptr}, r.settings, r.view};
+  PlaybackEngine* mod = controller.engine(EngineKind::ModPlayer);
+  controller.PlayPath(module);
+  ASSERT_TRUE(testmedia::waitFor([&] { return mod->position() >= 20; }, 10000));
+  controller.btnPauseClick();
+  EXPECT_TRUE(controller.IsPaused());
+  EXPECT_FALSE(controller.IsPlaying());
+  const int held = mod->position();
+  const size_t heardAtPause = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // what was buffered drains
+    std::lock_guard<std::mutex> lock(pump.m);
+    return pump.heard.size();
+  }();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_LE(mod->position(), held + 1);
+  {
+    // Nothing more of the song reaches the output while paused (the pump
+    // goes on rendering silence, so the song's samples are what counts).
+    std::lock_guard<std::mutex> lock(pump.m);
+    const auto quiet = std::all_of(pump.heard.begin() + long(heardAtPause), pump.heard.end(),
+                                   [](int16_t v) { return v == 0; });
+    EXPECT_TRUE(quiet);
+  }
+  controller.btnPlayClick();
+  EXPECT_TRUE(controller.IsPlaying());
+  EXPECT_FALSE(controller.IsPaused());
+  EXPECT_GE(mod->position(), held);  // not rewound
+  EXPECT_TRUE(testmedia::waitFor([&] { return mod->position() > held + 5; }, 10000));
 }
 
 // Through the controller: a module that does not load says why on the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "playlist/PlaylistFile.h"
 #include "support/CoreApp.h"
 #include "support/Rig.h"
 
@@ -37,8 +38,10 @@ TEST(PlaybackController, PlayPathRefusalsAndUnknownKinds) {
   } cases[] = {
       {"missing file", "/no/such.mp3", false, "File Does Not Exist: /no/such.mp3", EngineKind::Mpeg, false, false},
       {"empty path", "", false, "File Does Not Exist: ", EngineKind::Mpeg, false, false},
-      {"unknown extension", "tune.ogg", true, "tune.ogg", EngineKind::Mpeg, true, false},
-      {"an engine not built in yet", "tune.vqf", true, "tune.vqf", EngineKind::Mpeg, true, false},
+      {"unknown extension", "tune.ogg", true, "Cannot Play This Kind of File: tune.ogg", EngineKind::Mpeg, true,
+       false},
+      {"an engine not built in yet", "tune.vqf", true, "Cannot Play This Kind of File: tune.vqf", EngineKind::Mpeg,
+       true, false},
       {"capital URL", "HTTP://Radio/Live", false, "HTTP://Radio/Live", EngineKind::Mpeg, true, true},
   };
   for (const Case& c : cases) {
@@ -53,6 +56,8 @@ TEST(PlaybackController, PlayPathRefusalsAndUnknownKinds) {
     EXPECT_EQ(IniFile(r.home + "Korvo.ini").valueExists("Properties", "LastStream"), c.lastStreamWritten) << c.name;
     EXPECT_EQ(!r.opened().isEmpty(), c.opens) << c.name;
     EXPECT_EQ(r.xaudio.log.mid(0, 4), stopCommands()) << c.name;  // the previous engine always stops
+    EXPECT_EQ(r.controller.IsPlaying(), c.opens) << c.name;  // a refusal plays nothing
+    EXPECT_EQ(r.view.trackName, c.title) << c.name;
   }
 }
 
@@ -164,17 +169,75 @@ TEST(PlaybackController, PauseStopAndPlay) {
   r.controller.btnPlayClick();
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}) + stopCommands() + QStringList({"Play"}));
 
-  auto* mod = new FakeEngine(EngineKind::ModPlayer);  // modules cannot pause
+  // Every engine pauses and resumes, modules too.
+  auto* mod = new FakeEngine(EngineKind::ModPlayer);
   r.controller.setEngine(std::unique_ptr<PlaybackEngine>(mod));
+  r.controller.btnPlayClick();  // leaves the pause the MPEG item was in
   r.controller.PlayPath(r.file("song.mod"));
   EXPECT_TRUE(r.controller.IsPlaying());
   r.xaudio.log.clear();
   mod->log.clear();
   r.controller.btnPauseClick();
-  EXPECT_FALSE(r.controller.IsPaused());
+  EXPECT_TRUE(r.controller.IsPaused());
   EXPECT_FALSE(r.controller.IsPlaying());
-  EXPECT_TRUE(r.xaudio.log.isEmpty());
-  EXPECT_TRUE(mod->log.isEmpty());
+  r.controller.btnPlayClick();
+  EXPECT_EQ(mod->log, QStringList({"pause", "resume"}));
+  EXPECT_TRUE(r.controller.IsPlaying());
+}
+
+// An item started by itself, not chosen in the list (the command line, a
+// later launch, the desktop's media controls), is the current item: Play
+// after Stop plays it again, and Pause then Play resumes it.
+TEST(PlaybackController, PlayAfterStopReplaysAnItemStartedFromOutside) {
+  for (const bool stream : {false, true}) {
+    Rig r;
+    const QString a = stream ? QStringLiteral("http://127.0.0.1:1/live") : r.file("Music/a.mp3");
+    r.controller.PlayPath(a);
+    r.controller.btnStopClick();
+    r.xaudio.log.clear();
+    r.controller.btnPlayClick();
+    EXPECT_EQ(r.opened(), QStringList({"InputOpen " + a})) << stream;
+    EXPECT_EQ(r.view.trackName, EngineRegistry::displayName(a)) << stream;
+    EXPECT_TRUE(r.controller.IsPlaying()) << stream;
+    r.xaudio.log.clear();
+    r.controller.btnPauseClick();
+    r.controller.btnPlayClick();
+    EXPECT_EQ(r.xaudio.log, QStringList({"Pause", "Play"})) << stream;  // resumed, not reopened
+  }
+}
+
+// The item that played is where Next and Previous go on from, whether it
+// was started by Play on a list with nothing chosen (a restored list), by
+// a later launch, or after more was added to the list.
+TEST(PlaybackController, NextGoesOnFromTheItemThatPlayed) {
+  struct Case {
+    const char* name;
+    int played;  // -1: Play on the list as it was restored
+    bool next;
+    int expected;
+  } cases[] = {
+      {"Play on a restored list, then Next", -1, true, 1},
+      {"Play on a restored list, then Previous", -1, false, 2},
+      {"a launch played the second item, then Next", 1, true, 2},
+      {"a launch played the last item, then Next", 2, true, 0},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    QStringList files;
+    for (int i = 0; i < 3; ++i) files << r.file(QString("t%1.mp3").arg(i));
+    ASSERT_TRUE(PlaylistFile::write(r.home + "korvopl.m3u", files, nullptr));
+    r.adder.setPlaylistFile("korvopl.m3u");
+    r.adder.AddMediaPlaylist(false);
+    ASSERT_EQ(r.playlist.NavigationIndex(), -1) << c.name;
+    if (c.played < 0)
+      r.controller.btnPlayClick();
+    else
+      r.controller.PlayPath(files[c.played]);
+    EXPECT_EQ(r.opened(), QStringList({"InputOpen " + files[std::max(0, c.played)]})) << c.name;
+    r.xaudio.log.clear();
+    c.next ? r.controller.btnNextClick() : r.controller.btnPrevClick();
+    EXPECT_EQ(r.opened(), QStringList({"InputOpen " + files[c.expected]})) << c.name;
+  }
 }
 
 TEST(PlaybackController, EndOfTrackPolicy) {

@@ -123,6 +123,30 @@ TEST(AddMedia, PlayingAPlaylistFileLoadsAndStartsIt) {
   EXPECT_EQ(r.playlist.count(), 2);
 }
 
+// A list whose first entry cannot play says why, whichever way it is
+// opened, and the entry's bare name does not cover the reason.
+TEST(AddMedia, AListWhoseFirstEntryCannotPlaySaysWhy) {
+  Rig r;
+  const QString gone = r.home + "gone.mp3", flac = r.file("song.flac"), a = r.file("a.mp3");
+  struct Case {
+    QString first, shown;
+  } cases[] = {
+      {gone, "File Does Not Exist: " + gone},
+      {flac, "Cannot Play This Kind of File: song.flac"},
+  };
+  for (const Case& c : cases) {
+    const QString list = r.home + "l.m3u";
+    ASSERT_TRUE(PlaylistFile::write(list, {c.first, a}, nullptr));
+    for (int way = 0; way < 2; ++way) {
+      r.view.trackName.clear();
+      way ? r.adder.AddMediaOpenDialog({list}, false) : r.controller.PlayPath(list);
+      EXPECT_EQ(r.view.trackName, c.shown) << way;
+      EXPECT_EQ(r.view.title, c.shown) << way;
+      EXPECT_FALSE(r.controller.IsPlaying()) << way;
+    }
+  }
+}
+
 TEST(AddMedia, DroppedFilesAreFilteredAndDeduplicated) {
   Rig r;
   for (const char* p : {"/m/Song.MP3", "/m/notes.txt", "/m/list.m3u", "/my.music/a.s3m", "/m/x.umx", "/m/Song.MP3",

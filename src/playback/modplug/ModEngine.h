@@ -25,8 +25,7 @@ class ModEngine : public PlaybackEngine {
     player_.PlaySong();
     return true;
   }
-  // Modules have no pause; Play after a pause plays on.
-  void pause() override {}
+  void pause() override { player_.PauseSong(); }
   void resume() override { player_.PlaySong(); }
   void stop() override { player_.StopSong(); }
   void release() override { player_.UnloadSong(); }

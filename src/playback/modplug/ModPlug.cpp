@@ -242,6 +242,10 @@ void ModPlug_Play(ModPlugPlayer* p) {
   if (p && p->ready) p->feeder.play();
 }
 
+void ModPlug_Pause(ModPlugPlayer* p) {
+  if (p) p->feeder.pause();
+}
+
 void ModPlug_Stop(ModPlugPlayer* p) {
   if (!p) return;
   p->feeder.pause();

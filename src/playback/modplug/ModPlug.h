@@ -39,6 +39,9 @@ bool ModPlug_IsReady(ModPlugPlayer* player);
 // Why the last load did not make the player ready ("" when it did).
 QString ModPlug_LoadError(ModPlugPlayer* player);
 void ModPlug_Play(ModPlugPlayer* player);
+// Holds the song where it stands; ModPlug_Play goes on from there. (The
+// library renders on demand, so a pause is only the renderer resting.)
+void ModPlug_Pause(ModPlugPlayer* player);
 // Stops and rewinds to the start.
 void ModPlug_Stop(ModPlugPlayer* player);
 // Stops and lets the module go: nothing is ready until the next load.

@@ -53,6 +53,12 @@ void TModPlugPlayer::PlaySong() {
   playing_ = true;
 }
 
+void TModPlugPlayer::PauseSong() {
+  if (!handle_) return;
+  ModPlug_Pause(handle_);
+  playing_ = false;
+}
+
 void TModPlugPlayer::StopSong() {
   if (!handle_) return;
   ModPlug_Stop(handle_);

@@ -42,6 +42,7 @@ class TModPlugPlayer {
   // Why the last LoadSong failed.
   QString loadError() const { return ModPlug_LoadError(handle_); }
   void PlaySong();
+  void PauseSong();
   void StopSong();
   int MaxPosition() const;
   int CurrentPosition() const;
