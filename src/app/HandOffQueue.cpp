@@ -38,3 +38,11 @@ void HandOffQueue::WMHandOff(const QString& song) {
   QFile::remove(handOffFile_);
   emit bringToFront();
 }
+
+void HandOffQueue::openNow(const QString& song) {
+  burst_.stop();
+  startBurst_ = false;
+  first_ = song;
+  firstJoined_ = false;
+  playlist_.openHandedOver(song);
+}

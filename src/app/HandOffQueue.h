@@ -19,6 +19,10 @@ class HandOffQueue : public QObject {
 
   HandOffQueue(QString programDir, PlaylistController& playlist, QObject* parent = nullptr);
   void WMHandOff(const QString& song);
+  // One item the user asked for by itself (the desktop's media controls):
+  // it plays, or its list loads, however soon after another it comes, and
+  // any burst of launches ends with it.
+  void openNow(const QString& song);
   // The player started with song on its own command line (joined: it is in
   // the playlist already). Launches of the same burst, which found this
   // player starting and handed their files to it, join after it: they are

@@ -33,7 +33,7 @@ struct MediaControlParts {
   const DecoderTags& decoderTags;
   TSlider& volumeBar;
   VolumeControls& volume;
-  // A later launch's file (message 1025).
+  // Plays an item the desktop opens (a playlist is loaded instead).
   std::function<void(const QString&)> handOff;
 };
 

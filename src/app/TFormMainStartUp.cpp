@@ -166,7 +166,7 @@ void TFormMain::playArguments() {
   QTimer::singleShot(0, this, [this] {
     mpris_ = new Mpris(mediaControlHooks(MediaControlParts{*this, *controller_, *position_, *view_, *trackName_,
                                                            trackPanel_->info(), decoderTags_, *c_.BarVolHorz, *volume_,
-                                                           [this](const QString& song) { WMHandOff(song); }}),
+                                                           [this](const QString& song) { handOff_->openNow(song); }}),
                        this);
     connect(controller_, &PlaybackController::playingChanged, mpris_, &Mpris::changed);
     connect(controller_, &PlaybackController::flagsChanged, mpris_, &Mpris::changed);

@@ -150,6 +150,13 @@ TEST(TFormMain, HandOffPlaysMediaAndLoadsPlaylists) {
   EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
   EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), b);
   EXPECT_TRUE(QFile::exists(handOff));  // a playlist hand-off leaves the file
+
+  // A station's link that ends like a playlist file is played as a link.
+  QTest::qWait(HandOffQueue::kBurstMs + 100);
+  const QString station = "http://127.0.0.1:9/radio.pls";
+  w.WMHandOff(station);
+  EXPECT_EQ(h.ini().readString("Properties", "LastStream", ""), station);
+  EXPECT_EQ(w.playlist().flTempList(), QStringList({b}));
   w.close();
 }
 

@@ -393,6 +393,13 @@ TEST(Player, MediaControlsOverMpris) {
   ctl({"open", QUrl::fromLocalFile(wave).toString()});
   ASSERT_TRUE(waitFor([&] { return ctl({"metadata", "title"}) == "third.wav"; }, 5000));
   EXPECT_EQ(ctl({"metadata", "mpris:length"}), "7000000");
+  // An item opened from outside the list is the current one: Stop, then
+  // Play, plays it again.
+  ctl({"stop"});
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Stopped"; }, 5000));
+  ctl({"play"});
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 5000));
+  EXPECT_EQ(ctl({"metadata", "title"}), "third.wav");
   // The player's own Position: playerctl would count on from an old one.
   const auto positionUs = [&] {
     QProcess p;
@@ -416,6 +423,34 @@ TEST(Player, MediaControlsOverMpris) {
                            "org.mpris.MediaPlayer2.Player.Seek", "int64:9223372036854775807"});
   EXPECT_TRUE(seek.waitForFinished(10000));
   EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == files[0]; }, 5000)) << s.setting("LastStream").toStdString();
+
+  // A kind of sound no engine plays yet is refused, and the desktop is
+  // not told that it plays.
+  const QString flac = s.dir.filePath("other.flac");
+  ASSERT_TRUE(testmedia::run("sox", {"-n", "-r", "44100", "-c", "2", flac, "synth", "2", "sine", "440"}));
+  ctl({"open", QUrl::fromLocalFile(flac).toString()});
+  EXPECT_TRUE(waitFor([&] { return s.setting("LastStream") == flac; }, 5000)) << s.setting("LastStream").toStdString();
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Stopped"; }, 5000)) << ctl({"status"}).toStdString();
+
+  // A station's link ending in .pls is played (the player asks the
+  // station for it), not taken for a playlist file on this machine; Stop
+  // and Play call the station again. Opened a moment after another item,
+  // it still plays: what the desktop opens is no burst of launches.
+  IcyServer::Options o;
+  o.mp3 = testmedia::readFile(KORVO_TEST_MEDIA "/20s-44100hz-2ch.mp3");
+  ASSERT_FALSE(o.mp3.isEmpty()) << "the test media step did not make the MP3";
+  IcyServer station(o);
+  const QString link = station.url("/station.pls");
+  ctl({"open", link});
+  EXPECT_TRUE(waitFor([&] { return station.connections() >= 2; }, 10000));  // the list, then its stream
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 5000));
+  EXPECT_EQ(s.setting("LastStream"), link);
+  ctl({"stop"});
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Stopped"; }, 5000));
+  const int before = station.connections();
+  ctl({"play"});
+  EXPECT_TRUE(waitFor([&] { return station.connections() > before; }, 10000));
+  EXPECT_TRUE(waitFor([&] { return ctl({"status"}) == "Playing"; }, 5000));
   EXPECT_EQ(terminate(*player), 0);
   bus.terminate();
   bus.waitForFinished(5000);
