@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config file
   qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core
   libmpg123-dev libcurl4-openssl-dev libsdl2-dev libsoxr-dev
   libopenmpt-dev libarchive-dev
@@ -12,7 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xdg-utils desktop-file-utils shared-mime-info appstream dpkg-dev dbus-daemon playerctl
+  xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info appstream dpkg-dev dbus-daemon playerctl
   xvfb xauth x11-utils x11-apps xdotool openbox trayer pulseaudio pulseaudio-utils
   sox lame ffmpeg mpg123 openmpt123 zip fluidsynth cd-paranoia sndfile-programs
 )
@@ -27,7 +27,15 @@ done
 
 echo "Installing: ${missing[*]}"
 SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is not installed: run this script as root (su -c)," >&2
+    echo "or install sudo first." >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,7 @@
 #include "platform/ClassesRoot.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -63,19 +65,29 @@ QString ClassesRoot::mimeTypeOf(const QString& extension) {
 }
 
 QString ClassesRoot::execLine(const QString& program) {
-  // Inside the double quotes of an argument, ", `, $ and \ are escaped
-  // with a backslash; then the desktop file's string escapes the
-  // backslashes once more.
-  QString quoted;
-  for (const QChar c : program) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
+  // The path is quoted only when it holds a character the desktop entry
+  // rules reserve: xdg-mime takes the Exec line's first word as it
+  // stands, quotes and all, and passes over an entry whose program it
+  // then cannot find.
+  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  const bool needsQuotes = std::any_of(program.begin(), program.end(), [](QChar c) { return reserved.contains(c); });
+  QString line = program;
+  if (needsQuotes) {
+    // Inside the double quotes of an argument, ", `, $ and \ are escaped
+    // with a backslash; then the desktop file's string escapes the
+    // backslashes once more.
+    QString quoted;
+    for (const QChar c : program) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    quoted.replace('\\', QLatin1String("\\\\"));
+    line = '"' + quoted + '"';
   }
-  quoted.replace('\\', QLatin1String("\\\\"));
   // A % is a field code there, itself written %%: a program in a folder
   // named "100% Music" would otherwise be started with a file in its path.
-  quoted.replace('%', QLatin1String("%%"));
-  return '"' + quoted + "\" %F";
+  line.replace('%', QLatin1String("%%"));
+  return line + " %F";
 }
 
 QByteArray ClassesRoot::desktopEntry(const QString& program, const QStringList& mimeTypes) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QProcess>
@@ -65,7 +66,7 @@ TEST(SetAsDefault, RegisterCheckAnotherPlayerAMovedProgramAndOneExtension) {
   EXPECT_TRUE(list.contains("image/png=viewer.desktop;")) << list.constData();
   EXPECT_TRUE(list.contains("text/plain=editor.desktop")) << list.constData();
   const QByteArray entry = testmedia::readFile(x.root.desktopFilePath());
-  EXPECT_TRUE(entry.contains("Exec=\"" + x.program.toUtf8() + "\" %F\n")) << entry.constData();
+  EXPECT_TRUE(entry.contains("Exec=" + x.program.toUtf8() + " %F\n")) << entry.constData();
   EXPECT_EQ(ClassesRoot::mimeTypeOf(".mp3"), "audio/mpeg");
   EXPECT_EQ(ClassesRoot::mimeTypeOf(".vqf"), "audio/x-vqf") << "a type of ours where the database has none";
   for (const char* e : {".mp3", ".vqf", ".cda", ".m3u", ".mid", ".xm"})
@@ -172,10 +173,64 @@ TEST(SetAsDefault, TheGroupFrameLooksAsTheStylesOwn) {
   }
 }
 
-TEST(SetAsDefault, TheExecLineQuotesThePath) {
-  EXPECT_EQ(ClassesRoot::execLine("/opt/Korvo Player/korvo"), "\"/opt/Korvo Player/korvo\" %F");
-  EXPECT_EQ(ClassesRoot::execLine("/opt/100% Music/%F/korvo"), "\"/opt/100%% Music/%%F/korvo\" %F");
-  EXPECT_EQ(ClassesRoot::execLine("/a/$HOME`x`\"q\"\\b"), "\"/a/\\\\$HOME\\\\`x\\\\`\\\\\"q\\\\\"\\\\\\\\b\" %F");
+TEST(SetAsDefault, TheExecLineQuotesThePathOnlyWhereItMust) {
+  struct Case {
+    const char* program;
+    const char* exec;
+  } cases[] = {
+      {"/usr/local/bin/korvo", "/usr/local/bin/korvo %F"},
+      {"/home/me/korvo-0.1/build/korvo", "/home/me/korvo-0.1/build/korvo %F"},
+      {"/opt/Korvo Player/korvo", "\"/opt/Korvo Player/korvo\" %F"},
+      {"/opt/100%Music/%F/korvo", "/opt/100%%Music/%%F/korvo %F"},
+      {"/opt/100% Music/korvo", "\"/opt/100%% Music/korvo\" %F"},
+      {"/a/$HOME`x`\"q\"\\b", "\"/a/\\\\$HOME\\\\`x\\\\`\\\\\"q\\\\\"\\\\\\\\b\" %F"},
+      {"/a/it's(1)/korvo", "\"/a/it's(1)/korvo\" %F"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassesRoot::execLine(c.program), c.exec) << c.program;
+}
+
+// What the desktop's own tools answer once the player is the default,
+// with another player installed system-wide for the same types: xdg-mime
+// reads the Exec line's first word as it stands, and GLib (gio, and so
+// the file managers) checks that the program is there.
+TEST(SetAsDefault, TheDesktopsToolsNameThePlayer) {
+  for (const char* tool : {"xdg-mime", "gio", "update-desktop-database"})
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+      if (qEnvironmentVariableIsSet("CI")) FAIL() << tool << " is missing";
+      GTEST_SKIP() << tool << " is missing";
+    }
+  Xdg x;
+  const QString system = x.dir.filePath("system");
+  QDir().mkpath(system + "/applications");
+  testmedia::writeFile(system + "/applications/other.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %F\nMimeType=audio/mpeg;\n");
+  ASSERT_TRUE(testmedia::run("update-desktop-database", {system + "/applications"}));
+  QDir().mkpath(QFileInfo(x.program).absolutePath());
+  testmedia::writeFile(x.program, "#!/bin/sh\n");
+  QFile::setPermissions(x.program, QFile::permissions(x.program) | QFile::ExeOwner);
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_DATA_HOME", x.folders.dataHome);
+  env.insert("XDG_CONFIG_HOME", x.folders.configHome);
+  env.insert("XDG_DATA_DIRS", system);
+  env.insert("HOME", x.dir.path());
+  env.remove("XDG_CURRENT_DESKTOP");
+  env.remove("DE");
+  const auto ask = [&](const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  };
+  EXPECT_EQ(ask("xdg-mime", {"query", "default", "audio/mpeg"}), "other.desktop");  // before
+
+  TfSetAsDefault d(x.root, x.program);
+  for (const QString& e : TfSetAsDefault::extensions()) d.box(e)->setChecked(e == ".mp3");
+  d.btnDefaultClick();
+  EXPECT_EQ(ask("xdg-mime", {"query", "default", "audio/mpeg"}), "korvo.desktop");
+  EXPECT_TRUE(ask("gio", {"mime", "audio/mpeg"}).startsWith(QString::fromUtf8("Default application for \u201caudio/mpeg\u201d: korvo.desktop")))
+      << ask("gio", {"mime", "audio/mpeg"}).toStdString();
 }
 
 }  // namespace
