@@ -1,5 +1,6 @@
 #include "playlist/TFormPlaylist.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -68,6 +69,11 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
   connect(c_.SliderPlaylist, &TSlider::OnChange, this, [this] {
     c_.Playlist->verticalScrollBar()->setValue(std::abs(c_.SliderPlaylist->Value()));
   });
+  // However the list scrolls (the wheel, the keys, a jump to the playing
+  // item), the slider shows where it stands.
+  connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int top) { c_.SliderPlaylist->setValue(-top); });
+  c_.SliderPlaylist->installEventFilter(this);
   connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     const int row = now.row();
     if (syncing_ || row == model_.selectedIndex()) return;
@@ -130,10 +136,10 @@ void TFormPlaylist::PlayListChange() {
   TSlider* s = c_.SliderPlaylist;
   s->setVisible(r.visible);
   if (!r.visible) return;
-  // Minimum first when it grows below the maximum, so the gap of one
-  // increment is always kept.
-  s->setMaxValue(0);
+  // The slider refuses a range narrower than one increment: the minimum
+  // goes down first, then the maximum (100 at creation) comes to 0.
   s->setMinValue(std::min(r.minimum, -1));
+  s->setMaxValue(0);
   s->setValue(0);
   c_.Playlist->verticalScrollBar()->setValue(0);
 }
@@ -255,6 +261,11 @@ void TFormPlaylist::dropEvent(QDropEvent* e) {
 
 bool TFormPlaylist::eventFilter(QObject* o, QEvent* e) {
   QListView* list = c_.Playlist;
+  if (o == c_.SliderPlaylist && e->type() == QEvent::Wheel) {
+    // The wheel over the scroll bar scrolls the list, as over the list.
+    QApplication::sendEvent(list->viewport(), e);
+    return true;
+  }
   if (o == list && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

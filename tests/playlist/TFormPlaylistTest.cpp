@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,7 +119,29 @@ TEST(TFormPlaylist, ListSliderAndPlacement) {
   ASSERT_GT(rows, 0);
   EXPECT_TRUE(c.SliderPlaylist->isVisible());
   EXPECT_EQ(c.SliderPlaylist->MinValue(), -(40 - rows));
+  EXPECT_EQ(c.SliderPlaylist->MaxValue(), 0);  // the first time the list outgrows its page too
   EXPECT_EQ(c.SliderPlaylist->Value(), 0);
+  // The wheel over the list or over its scroll bar scrolls the list, and
+  // the slider follows the list however it scrolls (to the playing item).
+  QScrollBar* bar = c.Playlist->verticalScrollBar();
+  QApplication::processEvents();  // the list lays its items out
+  const auto wheel = [](QWidget* on, int delta) {
+    const QPointF at(on->width() / 2.0, on->height() / 2.0);
+    QWheelEvent e(at, on->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(on, &e);
+  };
+  wheel(c.Playlist->viewport(), -120);
+  const int afterListWheel = bar->value();
+  EXPECT_GT(afterListWheel, 0);
+  EXPECT_EQ(c.SliderPlaylist->Value(), -afterListWheel);
+  wheel(c.SliderPlaylist, -120);
+  EXPECT_GT(bar->value(), afterListWheel);
+  EXPECT_EQ(c.SliderPlaylist->Value(), -bar->value());
+  c.Playlist->scrollTo(c.Playlist->model()->index(39, 0));
+  EXPECT_EQ(c.SliderPlaylist->Value(), c.SliderPlaylist->MinValue());
+  c.SliderPlaylist->setValue(0);
+  EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(c.Playlist->model()->rowCount(), 40);
   // The first row is whole at the top; at the slider's end the last row is
   // whole at the bottom.
