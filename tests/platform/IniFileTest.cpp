@@ -122,7 +122,9 @@ TEST(IniFile, UnreadableFilesAreToldFromDamagedOnes) {
                {"", 0, ""}};
   for (const Case& c : cases) {
     testmedia::writeFile(path, c.bytes);
-    if (c.size > c.bytes.size()) ASSERT_TRUE(QFile(path).resize(c.size));
+    if (c.size > c.bytes.size()) {
+      ASSERT_TRUE(QFile(path).resize(c.size));
+    }
     IniFile ini(path);
     EXPECT_TRUE(ini.unreadable().contains(c.says)) << c.says << ": " << ini.unreadable().toStdString();
     EXPECT_EQ(ini.unreadable().isEmpty(), !*c.says) << c.says;

@@ -131,7 +131,6 @@ TEST(SingleInstance, ALaunchIsAnsweredWhileTheWindowIsBusyAndANulIsRefused) {
 TEST(SingleInstance, OutOfDescriptorsTheListenerRestsAndRecovers) {
   Running r;
   ASSERT_TRUE(r.ok);
-  SingleInstance& running = r.instance;
   const QString& d = r.d;
   const std::string socket = HandOffSocket::socketPath(d.toStdString());
   // Made before the descriptors run out: the sanitizers' checks of a

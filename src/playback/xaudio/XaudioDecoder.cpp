@@ -43,7 +43,8 @@ void XaudioDecoder::post(Command c) {
 }
 
 void XaudioDecoder::notify(Kind k, int a, int b, int c, int d, const QString& text) {
-  owner_->post(TXaudioPlayer::Notification{k, generation_, a, b, c, d, text});
+  TXaudioPlayer::Notification n{k, generation_, a, b, c, d, text, {}};
+  owner_->post(std::move(n));
 }
 
 std::chrono::milliseconds XaudioDecoder::idleWait() const {
@@ -170,7 +171,7 @@ void XaudioDecoder::openInput(const QString& path) {
   notify(Kind::Name, 0, 0, 0, 0, path);
   if (!stream_.isStream()) {
     const MpegStream::Tags tags = stream_.id3v2Tags();
-    TXaudioPlayer::Notification n{Kind::Tags, generation_};
+    TXaudioPlayer::Notification n{Kind::Tags, generation_, 0, 0, 0, 0, {}, {}};
     n.texts = QStringList{tags.title, tags.artist, tags.album};
     owner_->post(std::move(n));
   }
