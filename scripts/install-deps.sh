@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config file
-  qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libfontconfig-dev libxcb1-dev fonts-dejavu-core
   libmpg123-dev libcurl4-openssl-dev libsdl2-dev libsoxr-dev
   libopenmpt-dev libarchive-dev
   libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libcdio-paranoia-dev

@@ -5,22 +5,57 @@
 #include <QMessageBox>
 
 #include "playlist/TURLEntryForm.h"
+#include "ui/WindowHints.h"
+
+namespace {
+
+// A file dialog made here rather than by Qt's static functions, so it can
+// be kept above a player that stays on top of the other windows.
+QStringList fileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                       const std::function<void(QFileDialog&)>& kind) {
+  QFileDialog d(parent, title, folder, filter);
+  kind(d);
+  WindowHints::keepAboveThePlayer(d);
+  // Cancel is no name at all.
+  if (d.exec() != QDialog::Accepted) return {};
+  QStringList chosen = d.selectedFiles();
+  chosen.removeAll(QString());
+  return chosen;
+}
+
+}  // namespace
 
 QStringList DesktopDialogs::ask(Ask kind, QWidget* parent, const QString& folder, const QString& filter) {
-  // Qt's dialogs report Cancel as an empty name; the callers want no name.
-  const auto one = [](const QString& s) { return s.isEmpty() ? QStringList() : QStringList{s}; };
+  const auto first = [](const QStringList& l) { return l.isEmpty() ? QStringList() : QStringList{l.first()}; };
   switch (kind) {
-    case Ask::OpenMany: return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
-    case Ask::OpenOne: return one(QFileDialog::getOpenFileName(parent, QString(), folder, filter));
-    case Ask::Directory: return one(QFileDialog::getExistingDirectory(parent, "Select Directory", folder));
+    case Ask::OpenMany:
+      return fileDialog(parent, QString(), folder, filter, [](QFileDialog& d) {
+        d.setFileMode(QFileDialog::ExistingFiles);
+      });
+    case Ask::OpenOne:
+      return first(fileDialog(parent, QString(), folder, filter, [](QFileDialog& d) {
+        d.setFileMode(QFileDialog::ExistingFile);
+      }));
+    case Ask::Directory:
+      return first(fileDialog(parent, "Select Directory", folder, QString(), [](QFileDialog& d) {
+        d.setFileMode(QFileDialog::Directory);
+        d.setOption(QFileDialog::ShowDirsOnly);
+      }));
     case Ask::Save:
-      return one(QFileDialog::getSaveFileName(parent, QString(), folder, filter, nullptr,
-                                              QFileDialog::DontConfirmOverwrite));
-    case Ask::Warning:
-      QMessageBox::warning(parent, QStringLiteral("Korvo Multimedia Player"), folder);
+      return first(fileDialog(parent, QString(), folder, filter, [](QFileDialog& d) {
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.setOption(QFileDialog::DontConfirmOverwrite);
+      }));
+    case Ask::Warning: {
+      QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvo Multimedia Player"), folder, QMessageBox::Ok, parent);
+      WindowHints::keepAboveThePlayer(box);
+      box.exec();
       return {};
+    }
     case Ask::Url: {
       TURLEntryForm form(parent);
+      WindowHints::keepAboveThePlayer(form);
       QString typed;
       QObject::connect(&form, &TURLEntryForm::OkButtonClick, [&](const QString& t) { typed = t; });
       if (form.exec() != QDialog::Accepted) return {};

@@ -52,6 +52,7 @@
 #include "controls/AnalyzerBox.h"
 #include "controls/StraightPaint.h"
 #include "sound/VolumeControls.h"
+#include "ui/WindowHints.h"
 #include "ui/DialogColours.h"
 #include "ui/FadeSpeedEdit.h"
 #include "ui/TfSetAsDefault.h"
@@ -69,6 +70,7 @@ TFormMain::TFormMain(QString programDir, QString firstArgument, std::unique_ptr<
       programDir_(std::move(programDir)),
       firstArgument_(std::move(firstArgument)),
       chooser_(chooser ? std::move(chooser) : std::make_unique<DesktopDialogs>()) {
+  WindowHints::keepOffTaskbar(*this);
   FormCreate();
 }
 

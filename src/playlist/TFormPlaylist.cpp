@@ -21,6 +21,7 @@
 #include "playlist/PlaylistListModel.h"
 #include "playlist/PlaylistModel.h"
 #include "skin/TNKImageForm.h"
+#include "ui/WindowHints.h"
 #include "ui/FileChooser.h"
 
 TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, IniFile& settings,
@@ -34,6 +35,7 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
       mainWindow_(mainWindow),
       c_(PlaylistControls::create(this)) {
   setWindowTitle("Korvo Playlist");
+  WindowHints::keepOffTaskbar(*this);
   setAcceptDrops(true);
   c_.iPlayList->Loaded();
   QListView* list = c_.Playlist;

@@ -4,12 +4,16 @@
 #include <QFileInfo>
 
 #include "playback/EngineRegistry.h"
+#include "ui/WindowHints.h"
 
 namespace {
 QString firstOf(const QStringList& l) { return l.isEmpty() ? QString() : l.first(); }
 }  // namespace
 
-void FileChooser::openModal(QDialog& dialog) { dialog.open(); }
+void FileChooser::openModal(QDialog& dialog) {
+  WindowHints::keepAboveThePlayer(dialog);
+  dialog.open();
+}
 
 void FileChooser::remember(const QString& chosen) {
   if (!chosen.isEmpty()) OpenDir = QFileInfo(chosen).absolutePath();

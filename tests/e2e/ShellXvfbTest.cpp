@@ -205,6 +205,87 @@ TEST(Shell, MinimiseToTheTrayIconAndBackTheIconsMenuAndAlwaysOnTop) {
   EXPECT_EQ(r.stop(), 0);
 }
 
+// The place of a control of the playlist window, as control() reads one
+// of the main panel.
+QRect playlistControl(const char* key) {
+  const QString ini = QFileInfo(KORVO_BINARY).absolutePath() + "/KorvoSkins/Default/skin.ini";
+  const QStringList n = IniFile(ini).readString("Playlist", key, "").split(',');
+  return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[3].toInt(), n[2].toInt()) : QRect();
+}
+
+bool skipsTaskbar(const QString& id) {
+  return output("xprop", {"-id", id, "_NET_WM_STATE"}).contains("_NET_WM_STATE_SKIP_TASKBAR");
+}
+
+// The client windows from the bottom of the stack to its top, as the
+// window manager keeps them.
+QStringList stacking() {
+  QStringList ids;
+  const QString line = output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  static const QRegularExpression id("0x[0-9a-f]+");
+  for (auto it = id.globalMatch(line.section('#', 1)); it.hasNext();) ids << it.next().captured(0);
+  return ids;
+}
+
+// The tray icon stands for the player: neither of its windows is a
+// taskbar entry, before or after a trip to the tray. Dialogs that the
+// playlist window opens (Add → Files, Load) open above the player kept on
+// top, and are cancelled with Escape.
+TEST(Shell, NoTaskbarEntriesAndDialogsAboveAPlayerOnTop) {
+  Desktop desktop;
+  if (!desktop.ok) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "openbox and trayer are needed";
+    GTEST_SKIP() << "openbox and trayer are needed";
+  }
+  RunningPlayer r("[Properties]\nPlaylist=1\nOnTop=1\nCheckDefault=1\n[Playlist]\nX=100\nY=300\n");
+  ASSERT_TRUE(r.p.waitForStarted());
+  PlayerWindows w;
+  ASSERT_TRUE(waitFor([&] { return w.find() && !w.playlist().isEmpty() && viewable(w.playlist()); }, 20000));
+  const QString mainId = w.main.id, playlistId = w.playlist();
+  ASSERT_TRUE(waitFor([&] { return above(mainId); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return skipsTaskbar(mainId) && skipsTaskbar(playlistId); }, 5000));
+
+  const QRect minimize = control("btnMinimize");
+  const QPoint minimizeAt = geometryOf(mainId).topLeft() + minimize.center();
+  xdotool({"mousemove", QString::number(minimizeAt.x()), QString::number(minimizeAt.y()), "click", "1"});
+  ASSERT_TRUE(waitFor([&] { return !viewable(mainId); }, 10000));
+  const QPoint iconAt = geometryOf(w.icon.id).center();
+  xdotool({"mousemove", QString::number(iconAt.x()), QString::number(iconAt.y()), "click", "--repeat", "2",
+           "--delay", "80", "1"});
+  ASSERT_TRUE(waitFor([&] { return viewable(mainId) && viewable(playlistId); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return skipsTaskbar(mainId) && skipsTaskbar(playlistId); }, 5000))
+      << "still off the taskbar after the tray";
+
+  struct Case {
+    const char* button;
+    QStringList keys;  // after the click: a menu entry, if any
+  } cases[] = {{"btnAdd", {"f"}}, {"btnLoad", {}}};
+  for (const Case& c : cases) {
+    const QRect b = playlistControl(c.button);
+    ASSERT_TRUE(b.isValid()) << c.button;
+    const QPoint at = geometryOf(playlistId).topLeft() + b.center();
+    QStringList before;
+    for (const QString& id : output("xwininfo", {"-root", "-tree"}).split('\n')) before << id.section(' ', 0, 0, QString::SectionSkipEmpty);
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    if (!c.keys.isEmpty()) {
+      waitFor([] { return false; }, 500);
+      xdotool(QStringList{"key"} + c.keys);
+    }
+    // The dialog: a client window of the stack that was not there before.
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] {
+      for (const QString& id : stacking())
+        if (!before.contains(id) && viewable(id)) dialog = id;
+      return !dialog.isEmpty();
+    }, 10000)) << c.button << ": no dialog";
+    const QStringList stack = stacking();
+    EXPECT_GT(stack.indexOf(dialog), stack.indexOf(mainId)) << c.button << ": the dialog opened behind the player";
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !stacking().contains(dialog) || !viewable(dialog); }, 10000)) << c.button;
+  }
+  EXPECT_EQ(r.stop(), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
