@@ -229,8 +229,10 @@ TEST(SetAsDefault, TheDesktopsToolsNameThePlayer) {
   for (const QString& e : TfSetAsDefault::extensions()) d.box(e)->setChecked(e == ".mp3");
   d.btnDefaultClick();
   EXPECT_EQ(ask("xdg-mime", {"query", "default", "audio/mpeg"}), "korvo.desktop");
-  EXPECT_TRUE(ask("gio", {"mime", "audio/mpeg"}).startsWith(QString::fromUtf8("Default application for \u201caudio/mpeg\u201d: korvo.desktop")))
-      << ask("gio", {"mime", "audio/mpeg"}).toStdString();
+  // Its first line, "Default application for “audio/mpeg”: …", quoted as
+  // the locale can.
+  const QString gio = ask("gio", {"mime", "audio/mpeg"});
+  EXPECT_TRUE(gio.section('\n', 0, 0).endsWith(": korvo.desktop")) << gio.toStdString();
 }
 
 }  // namespace
