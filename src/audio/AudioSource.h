@@ -34,7 +34,8 @@ class AudioSource {
   bool waitFlushed(int timeoutMs);
 
   // Frames the mixer has taken from this source since it was made: what has
-  // been heard. Engines derive the play position from it.
+  // been heard, but for the output's latency (Mixer::outputLatencyFrames).
+  // Engines derive the play position from it.
   uint64_t consumedFrames() const { return consumed_.load(std::memory_order_acquire); }
 
   // Consumer side only.

@@ -63,6 +63,15 @@ class Mixer {
   };
   // Frames of the mix made so far, counted from the first render.
   uint64_t framesMixed() const noexcept { return framesMixed_.load(std::memory_order_acquire); }
+  // How far what the output has taken runs ahead of what is heard: the
+  // frames it holds in its device and sound-server buffers (0 for an
+  // output that writes what it takes at once). Set by the output when it
+  // opens; read by engines that time what the listener sees to what the
+  // listener hears (a station's titles).
+  void setOutputLatencyFrames(size_t frames) noexcept {
+    outputLatency_.store(uint32_t(std::min<size_t>(frames, kRate * 10)), std::memory_order_release);
+  }
+  size_t outputLatencyFrames() const noexcept { return outputLatency_.load(std::memory_order_acquire); }
   // The highest levels of the renders that made any of the mix's frames
   // [from, to). Each render is kept as one stretch and the last
   // kPeakStretches / 2 are looked at: an output mixes its buffer in a burst
@@ -91,6 +100,7 @@ class Mixer {
   };
   std::array<Slot, kMaxSources> slots_;
   std::atomic<uint64_t> renderSeq_{0};
+  std::atomic<uint32_t> outputLatency_{0};
   std::mutex slotMutex_;  // serialises adding and removing; render never takes it
   Control master_;
   std::array<Control, 3> lines_;

@@ -34,12 +34,16 @@ bool SdlOutput::open(Mixer* mixer, QString* error) {
     close();
     return false;
   }
+  // SDL fills one buffer while the sound server plays the one before (SDL
+  // asks the server for a latency of one buffer).
+  mixer->setOutputLatencyFrames(size_t(have.samples) * 2);
   sdl_->SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SdlOutput::close() {
   if (device_) sdl_->SDL_CloseAudioDevice(device_);
+  if (mixer_) mixer_->setOutputLatencyFrames(0);
   device_ = 0;
   if (initialised_) sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   initialised_ = false;

@@ -11,12 +11,14 @@
 #include <sys/stat.h>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <thread>
 
 #include "platform/IniFile.h"
 #include "support/IcyServer.h"
+#include "support/PulseServer.h"
 #include "support/TestMedia.h"
 
 namespace {
@@ -642,6 +644,72 @@ TEST(Player, TheVolumeLawIsHeard) {
     if (c.level == 65535) full = rms;
     ASSERT_GT(full, 0);
     EXPECT_NEAR(rms / full, c.gain, c.gain * 0.01 + 1e-6) << c.level;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A station's titles, as the desktop's panels show them, change when their
+// music comes out of the sound server, not when the player takes it.
+TEST(Player, AStationsTitlesChangeWhenTheirMusicIsHeard) {
+  PulseServer pulse;
+  if (!pulse.ok() || QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
+      QStandardPaths::findExecutable("playerctl").isEmpty()) {
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "pulseaudio, parec, dbus-daemon and playerctl are needed";
+    GTEST_SKIP() << "pulseaudio, parec, dbus-daemon and playerctl are needed";
+  }
+  Session s;
+  IcyServer::Options o;
+  o.mp3 = testmedia::readFile(KORVO_TEST_MEDIA "/20s-44100hz-2ch.mp3");
+  ASSERT_FALSE(o.mp3.isEmpty()) << "the test media step did not make the MP3";
+  o.titles = {{0, "First Song"}, {4, "Second Song"}, {8, "Third Song"}};
+  IcyServer server(o);
+  QProcess bus;
+  bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+  ASSERT_TRUE(bus.waitForStarted());
+  ASSERT_TRUE(bus.waitForReadyRead(10000));
+  QProcessEnvironment e = s.env();
+  e.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(bus.readLine()).trimmed());
+  e.insert("KORVO_AUDIO", "sdl");
+  e.insert("PULSE_SERVER", pulse.address());
+  e.insert("SDL_AUDIODRIVER", "pulseaudio");
+  // What the sink plays, from before the player starts, read as it comes.
+  QProcess parec;
+  parec.start("parec", {"--server=" + pulse.address(), "--device=korvo_test.monitor", "--format=s16le",
+                        "--rate=44100", "--channels=2", "--raw", "--latency-msec=20"});
+  ASSERT_TRUE(parec.waitForStarted());
+  ASSERT_TRUE(waitFor([&] { return parec.waitForReadyRead(50) || parec.bytesAvailable() > 0; }, 10000));
+  parec.readAllStandardOutput();
+  QByteArray recorded;
+  auto player = s.start({server.url()}, e);
+  QProcess follower;
+  follower.setProcessEnvironment(e);
+  follower.start("playerctl", {"-p", "korvo", "--follow", "metadata", "--format", "{{title}}"});
+  std::vector<std::pair<QByteArray, double>> shown;  // each title with the seconds recorded when it came
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 11000) {
+    follower.waitForReadyRead(2);
+    parec.waitForReadyRead(5);
+    recorded += parec.readAllStandardOutput();
+    while (follower.canReadLine()) shown.push_back({follower.readLine().trimmed(), recorded.size() / (44100.0 * 4)});
+  }
+  EXPECT_EQ(terminate(*player), 0);
+  for (QProcess* p : {&follower, &parec, &bus}) {
+    p->terminate();
+    if (!p->waitForFinished(5000)) p->kill();
+  }
+  std::vector<int16_t> samples(size_t(recorded.size() / 2));
+  std::memcpy(samples.data(), recorded.constData(), samples.size() * 2);
+  const double firstHeard = double(audibleRange(mono(samples)).first) / 44100;
+  for (const auto& [title, second] : {std::pair<const char*, double>{"Second Song", 4}, {"Third Song", 8}}) {
+    const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& x) { return x.first == title; });
+    ASSERT_NE(it, shown.end()) << title;
+    // Late by the time the window and the bus take, never early.
+    EXPECT_GT(it->second - firstHeard, second - 0.06) << title;
+    EXPECT_LT(it->second - firstHeard, second + 0.4) << title;
   }
 }
 

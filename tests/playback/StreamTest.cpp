@@ -221,6 +221,24 @@ TEST(Stream, PlaysAsTheFileDecodesWithTitlesOnTimeAndNoGaps) {
   EXPECT_NEAR(shownAt, 4.0, 0.6);
 }
 
+// An output that holds what it takes for a while (a sound server's
+// buffers) delays what is heard: each title waits for its music to come
+// out of the output, not only for the mixer to take it.
+TEST(Stream, TitlesWaitForTheOutputsLatency) {
+  IcyServer::Options o = station();
+  if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";
+  o.titles = {{0, "First Song"}, {3, "Second Song"}};
+  IcyServer server(o);
+  Radio r;
+  constexpr double kLatency = 0.8;
+  r.ear.mixer.setOutputLatencyFrames(size_t(kLatency * Mixer::kRate));
+  r.play(server.url());
+  ASSERT_TRUE(r.waitFor([&] { return r.titles.contains("Second Song"); }, 10000)) << r.titles.join('|').toStdString();
+  const size_t first = listening::firstAudible(r.ear.take());
+  const double takenAt = double(r.titleHeardAt[r.titles.indexOf("Second Song")] - first) / Mixer::kRate;
+  EXPECT_NEAR(takenAt, 3.0 + kLatency, 0.15);  // heard at 3 s of its music
+}
+
 TEST(Stream, ADroppedConnectionIsMadeAgainAndPlaysOn) {
   IcyServer::Options o = station();
   if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";

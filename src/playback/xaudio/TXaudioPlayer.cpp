@@ -19,7 +19,7 @@ TXaudioPlayer::TXaudioPlayer(Mixer& mixer, DeviceUse* device, QObject* parent)
     std::fprintf(stderr, "korvo: the MPEG player cannot play: %s\n", qPrintable(error));
     return;
   }
-  decoder_ = std::make_unique<XaudioDecoder>(this, source_);
+  decoder_ = std::make_unique<XaudioDecoder>(this, source_, &mixer);
 }
 
 TXaudioPlayer::~TXaudioPlayer() {
@@ -37,7 +37,7 @@ void TXaudioPlayer::send(int command, bool newGeneration, const QString& text, u
     // No mixer input: every attempt to play is refused as it would be for
     // an input that cannot be opened.
     if (command == XaudioCommand::InputOpen || command == XaudioCommand::Play)
-      post(Notification{Notification::Nack, generation_, command, 0, 0, 0, QString()});
+      post(Notification{Notification::Nack, generation_, command, 0, 0, 0, QString(), {}});
     return;
   }
   decoder_->post(XaudioDecoder::Command{command, generation_, text, a, b, eq});

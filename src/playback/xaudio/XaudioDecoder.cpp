@@ -25,7 +25,8 @@ constexpr size_t kFileRingFrames = 1 << 14;
 constexpr auto kStarvedWait = std::chrono::milliseconds(10);
 }  // namespace
 
-XaudioDecoder::XaudioDecoder(TXaudioPlayer* owner, AudioSource* source) : owner_(owner), source_(source) {
+XaudioDecoder::XaudioDecoder(TXaudioPlayer* owner, AudioSource* source, const Mixer* mixer)
+    : owner_(owner), source_(source), mixer_(mixer) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -289,7 +290,10 @@ void XaudioDecoder::fill() {
 }
 
 void XaudioDecoder::reportProgress(bool force) {
-  while (!titles_.empty() && int64_t(heardSinceOpen()) >= titles_.front().frame) {
+  // A title shows when its music reaches the listener: the output holds
+  // what it has taken for a while before it is heard.
+  const auto latency = int64_t(mixer_ ? mixer_->outputLatencyFrames() : 0);
+  while (!titles_.empty() && int64_t(heardSinceOpen()) >= titles_.front().frame + latency) {
     notify(Kind::StreamTitle, 0, 0, 0, 0, titles_.front().text);
     titles_.pop_front();
   }

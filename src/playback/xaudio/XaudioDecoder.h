@@ -11,6 +11,7 @@
 #include "playback/xaudio/TXaudioPlayer.h"
 
 class AudioSource;
+class Mixer;
 
 // The decoder thread behind TXaudioPlayer: takes commands from a queue,
 // decodes with MpegStream into the player's mixer source and reports back.
@@ -25,7 +26,8 @@ class XaudioDecoder {
     std::optional<CodecEqualizer> eq;
   };
 
-  XaudioDecoder(TXaudioPlayer* owner, AudioSource* source);
+  // mixer: what the source plays into, for its output's latency.
+  XaudioDecoder(TXaudioPlayer* owner, AudioSource* source, const Mixer* mixer);
   ~XaudioDecoder();
   void post(Command c);
 
@@ -56,6 +58,7 @@ class XaudioDecoder {
 
   TXaudioPlayer* owner_;
   AudioSource* source_;
+  const Mixer* mixer_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
