@@ -351,6 +351,29 @@ TEST(Stream, AStationThatKeepsBreakingOffIsGivenUpWithTheReason) {
   EXPECT_LE(server.connections(), 7);
 }
 
+// A station that goes off the air (it hangs up and no longer answers)
+// ends with the reason, for the track name, not in silence.
+TEST(Stream, AStationThatGoesAwaySaysSo) {
+  IcyServer::Options o = station();
+  if (o.mp3.isEmpty()) GTEST_SKIP() << "the test media step did not make the MP3";
+  HttpStream::Options quick;
+  quick.firstBackoffMs = 20;
+  auto server = std::make_unique<IcyServer>(o);
+  HttpStream http(server->url(), quick);
+  char bytes[4096];
+  size_t got = 0;
+  ASSERT_TRUE(testmedia::waitFor([&] {
+    got += http.take(bytes, sizeof bytes);
+    return got > 16000;
+  }, 10000));
+  server.reset();
+  ASSERT_TRUE(testmedia::waitFor([&] {
+    http.take(bytes, sizeof bytes);
+    return http.state() == HttpStream::State::Failed;
+  }, 20000)) << int(http.state());
+  EXPECT_EQ(http.error(), "the station went off the air (the server cannot be reached)");
+}
+
 // A station that compresses its stream unasked is decoded before the
 // decoder sees it, instead of being taken for damaged MPEG audio.
 TEST(Stream, ACompressedStationIsHeard) {

@@ -244,20 +244,22 @@ void HttpStream::run() {
         return;
     }
     // A drop: the station is called again, each time after a longer wait.
+    // Only a connection that played counts as breaking off; one that could
+    // not be made counts against the tries.
     const auto now = Clock::now();
-    drops.push_back(now);
-    while (now - drops.front() > kDropWindow) drops.pop_front();
+    if (gotBody_) drops.push_back(now);
+    while (!drops.empty() && now - drops.front() > kDropWindow) drops.pop_front();
     if (streamed && int(drops.size()) > options_.reconnects)
       return fail(QStringLiteral("the station keeps breaking off (%1 times in a minute; last: %2)")
                       .arg(drops.size())
                       .arg(lastWhy.isEmpty() ? QStringLiteral("it hung up") : lastWhy));
     if (tries >= options_.reconnects) {
-      if (endedCleanly) {
-        // It closed cleanly and is not there any more: the stream is over.
-        std::lock_guard<std::mutex> lock(m_);
-        state_ = State::Ended;
-        return;
-      }
+      // A station that hung up and cannot be called again has gone away:
+      // the listener is told so, as of any other refusal, rather than the
+      // music just stopping.
+      if (endedCleanly)
+        return fail("the station went off the air (" + (lastWhy.isEmpty() ? QStringLiteral("it hung up") : lastWhy) +
+                    ")");
       return fail("the stream broke off and could not be opened again (" + lastWhy + ")");
     }
     {
