@@ -71,7 +71,7 @@ void ensureApp() {
 
 TEST(WaveDevice, PlaysEveryEncodingAsSoxDecodesIt) {
   QStringList names = {"pcm8", "pcm16", "pcm24-extensible", "pcm32", "float32", "float64", "alaw", "ulaw",
-                       "rifx-big-endian", "ima-adpcm", "mono-22050", "mono-8000", "rate-48000", "six-channels"};
+                       "rifx-big-endian", "rifx-24-extensible", "rifx-32-extensible", "ima-adpcm", "mono-22050", "mono-8000", "rate-48000", "six-channels"};
   if (QFile::exists(media("wav/cortissimo.ref.wav"))) names << "cortissimo";
   for (const QString& name : names) {
     const QString file = name == "cortissimo" ? testmedia::fixture("cortissimo.wav") : media("wav/" + name + ".wav");

@@ -63,7 +63,7 @@ fi
 wav="$out/wav"
 mkdir -p "$wav"
 # (Made again where an older set lacks an encoding added since.)
-if [ ! -e "$wav/done" ] || [ ! -e "$wav/mono-8000.ref.wav" ]; then
+if [ ! -e "$wav/done" ] || [ ! -e "$wav/mono-8000.ref.wav" ] || [ ! -e "$wav/rifx-24-extensible.ref.wav" ]; then
   src="$wav/source.wav"
   sox -n -r 44100 -c 2 -b 16 "$src" synth 3 sine 200-3000 sine 300-2500 gain -6
   sox -n -r 44100 -c 1 -b 16 "$wav/mono.tmp.wav" synth 3 sine 200-3000 gain -6
@@ -81,6 +81,10 @@ if [ ! -e "$wav/done" ] || [ ! -e "$wav/mono-8000.ref.wav" ]; then
   enc alaw -e a-law
   enc ulaw -e u-law
   enc rifx-big-endian -b 16 -B
+  # Big-endian with the extensible header (sox writes one for more than 16
+  # bits), which the sound library has no reader for.
+  enc rifx-24-extensible -b 24 -B
+  enc rifx-32-extensible -b 32 -e signed-integer -B
   enc ima-adpcm -e ima-adpcm
   enc mono-22050 -r 22050 -c 1
   enc mono-8000 -r 8000 -c 1
