@@ -53,6 +53,13 @@ QStringList DesktopDialogs::ask(Ask kind, QWidget* parent, const QString& folder
       box.exec();
       return {};
     }
+    case Ask::Confirm: {
+      QMessageBox box(QMessageBox::Question, QStringLiteral("Korvo Multimedia Player"), folder,
+                      QMessageBox::Save | QMessageBox::Cancel, parent);
+      box.setDefaultButton(QMessageBox::Cancel);
+      WindowHints::keepAboveThePlayer(box);
+      return box.exec() == QMessageBox::Save ? QStringList{QStringLiteral("yes")} : QStringList();
+    }
     case Ask::Url: {
       TURLEntryForm form(parent);
       WindowHints::keepAboveThePlayer(form);

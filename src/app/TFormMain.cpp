@@ -104,7 +104,8 @@ void TFormMain::FormCreate() {
   adder_ = new PlaylistController(*playlist_, *controller_, *view_, programDir_, this);
   position_ = std::make_unique<SongPosition>(*view_, *controller_);
   trackPanel_ = std::make_unique<TrackPanel>(*view_);
-  tagFields_ = new TagFields(c_, *trackPanel_, this);
+  tagFields_ = new TagFields(
+      c_, *trackPanel_, [this](const QString& question) { return chooser_->confirm(this, question); }, this);
   fadeSpeed_ = new FadeSpeedEdit(c_.eBlendRate, c_.Fader, this);
   // The player's mixer keeps its levels in a file of its own, as a
   // system's mixer keeps them between runs.

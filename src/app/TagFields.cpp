@@ -5,8 +5,9 @@
 #include "controls/TClearButton.h"
 #include "mediainfo/TrackPanel.h"
 
-TagFields::TagFields(const MainControls& controls, TrackPanel& panel, QObject* parent)
-    : QObject(parent), c_(controls), panel_(panel) {
+TagFields::TagFields(const MainControls& controls, TrackPanel& panel, std::function<bool(const QString&)> confirm,
+                     QObject* parent)
+    : QObject(parent), c_(controls), panel_(panel), confirm_(std::move(confirm)) {
   connect(c_.CLBSaveTag, &TClearButton::OnClick, this, &TagFields::CLBSaveTagClick);
   connect(c_.CLBRemoveTag, &TClearButton::OnClick, this, &TagFields::CLBRemoveTagClick);
 }
@@ -27,6 +28,14 @@ void TagFields::CLBSaveTagClick() {
   panel_.eYear = c_.eYear->text();
   panel_.eComments = c_.eComments->text();
   panel_.eGenre = c_.eGenre->text();
+  // The tag holds Latin-1 only: the user decides, before the file changes,
+  // whether what it cannot hold may become "?".
+  if (const QStringList lost = panel_.unheldCharacters(); !lost.isEmpty()) {
+    const QString question =
+        "The ID3v1 tag holds only Western European letters. Saved, these characters would become \"?\":\n\n" +
+        lost.join('\n') + "\n\nSave the tag anyway?";
+    if (!confirm_ || !confirm_(question)) return;
+  }
   QString error;
   if (!panel_.CLBSaveTagClick(&error)) emit failed(error);
   emit tagChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include "skin/SkinnedWindows.h"
 
@@ -11,7 +12,9 @@ class TrackPanel;
 class TagFields : public QObject {
   Q_OBJECT
  public:
-  TagFields(const MainControls& controls, TrackPanel& panel, QObject* parent = nullptr);
+  // confirm: asks the user a yes-or-no question (true: go on).
+  TagFields(const MainControls& controls, TrackPanel& panel, std::function<bool(const QString&)> confirm,
+            QObject* parent = nullptr);
 
   void fill();
   void CLBSaveTagClick();
@@ -26,4 +29,5 @@ class TagFields : public QObject {
  private:
   const MainControls& c_;
   TrackPanel& panel_;
+  std::function<bool(const QString&)> confirm_;
 };

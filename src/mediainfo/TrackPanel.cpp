@@ -34,6 +34,19 @@ bool TrackPanel::CLBSaveTagClick(QString* error) {
   return info_.WriteTag(error);
 }
 
+QStringList TrackPanel::unheldCharacters() const {
+  QStringList lines;
+  const std::pair<const char*, const QString*> fields[] = {
+      {"Title", &eTitle}, {"Artist", &eArtist}, {"Album", &eAlbum}, {"Year", &eYear}, {"Comments", &eComments}};
+  for (const auto& [name, text] : fields) {
+    QString lost;
+    for (const QChar c : *text)
+      if (c.unicode() > 0xFF && !lost.contains(c)) lost += c;
+    if (!lost.isEmpty()) lines << QStringLiteral("%1: %2").arg(QLatin1String(name), lost);
+  }
+  return lines;
+}
+
 bool TrackPanel::CLBRemoveTagClick(QString* error) {
   eFileName.clear();
   eArtist.clear();

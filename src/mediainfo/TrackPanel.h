@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "mediainfo/TMPEGAudio.h"
 
@@ -23,6 +24,10 @@ class TrackPanel {
   // Returns false with *error set when the file could not be changed; the
   // boxes keep what the user typed either way.
   bool CLBSaveTagClick(QString* error = nullptr);
+  // What the tag cannot hold of what was typed: one line a field, naming
+  // the characters (outside Latin-1) that would be saved as "?". Empty
+  // when everything fits.
+  QStringList unheldCharacters() const;
   bool CLBRemoveTagClick(QString* error = nullptr);
 
   TMPEGAudio& info() { return info_; }

@@ -31,14 +31,17 @@ class FileChooser {
   // A warning the user must read before the program goes on (a failed
   // save at close); waits for Ok.
   void warn(QWidget* parent, const QString& text) { ask(Ask::Warning, parent, text, {}); }
+  // A question the user answers before the program goes on: true for yes.
+  bool confirm(QWidget* parent, const QString& question) { return !ask(Ask::Confirm, parent, question, {}).isEmpty(); }
   // Opens one of the player's own dialogs modally over its parent and
   // returns at once (the dialog acts on its own buttons). Tests record it
   // instead of showing it.
   virtual void openModal(QDialog& dialog);
 
  protected:
-  // Warning: folder carries the message.
-  enum class Ask { OpenMany, OpenOne, Directory, Save, Url, Warning };
+  // Warning and Confirm: folder carries the message; Confirm answers a
+  // non-empty list for yes.
+  enum class Ask { OpenMany, OpenOne, Directory, Save, Url, Warning, Confirm };
   // One dialog: what it returned, an empty list for Cancel. The desktop's
   // dialogs in the player; tests answer for the user.
   virtual QStringList ask(Ask kind, QWidget* parent, const QString& folder, const QString& filter) = 0;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HandOffQueue.h"
+#include "skin/SkinnedWindows.h"
 #include "app/TFormMain.h"
 #include "audio/AudioSystem.h"
 #include "skin/SkinApplier.h"
@@ -468,6 +469,51 @@ TEST(TFormMain, EveryDialogCanBeCancelled) {
   chooser.answers = {{h.path + "saved"}};
   emit list.controls().btnSave->OnClick(list.controls().btnSave);
   EXPECT_TRUE(QFile::exists(h.path + "saved.pls"));
+  w.close();
+}
+
+// The ID3v1 tag holds Latin-1 letters only: a title typed in another
+// script is not silently saved as question marks. The user is asked, and
+// the file stays as it was unless they say to save anyway.
+TEST(TFormMain, LettersTheTagCannotHoldAreSavedOnlyWhenTheUserSaysSo) {
+  app();
+  Home h;
+  const QString mp3 = h.path + "song.mp3";
+  if (!testmedia::makeMp3(mp3, 1.0)) GTEST_SKIP() << "sox and lame are needed";
+  auto owned = std::make_unique<ScriptedChooser>();
+  ScriptedChooser& chooser = *owned;
+  TFormMain w(h.path, QString(), std::move(owned));
+  w.show();
+  w.trackPanel().XaudioPlayerNotifyInputName(mp3, mp3);
+  MainControls& c = w.controls();
+  const auto save = [&] { emit c.CLBSaveTag->OnClick(c.CLBSaveTag); };
+  const QByteArray untouched = testmedia::readFile(mp3);
+  c.eTitle->setText(QString::fromUtf8("\xd0\x96\xd0\xb0\xd0\xbd Song"));  // Cyrillic "Zhan"
+  c.eArtist->setText(QString::fromUtf8("\xc3\x98rjan"));                     // Latin-1 holds it
+  c.eComments->setText(QString::fromUtf8("\xe2\x99\xab"));                   // a music sign
+  save();  // no answer: Cancel
+  ASSERT_FALSE(chooser.asked.isEmpty());
+  const QString asked = chooser.asked.last();
+  EXPECT_TRUE(asked.startsWith("Confirm ")) << asked.toStdString();
+  EXPECT_TRUE(asked.contains(QString::fromUtf8("Title: \xd0\x96\xd0\xb0\xd0\xbd"))) << asked.toStdString();
+  EXPECT_TRUE(asked.contains(QString::fromUtf8("Comments: \xe2\x99\xab"))) << asked.toStdString();
+  EXPECT_FALSE(asked.contains("Artist")) << asked.toStdString();
+  EXPECT_EQ(testmedia::readFile(mp3), untouched);  // nothing written
+
+  chooser.answers = {{"yes"}};
+  save();
+  const QByteArray tag = testmedia::readFile(mp3).right(128);
+  ASSERT_TRUE(tag.startsWith("TAG"));
+  EXPECT_EQ(tag.mid(3, 8), QByteArray("??? Song"));
+  EXPECT_EQ(tag.mid(33, 5), QByteArray("\xd8rjan"));
+
+  // What the tag holds is saved without a question.
+  const int questions = chooser.asked.size();
+  c.eTitle->setText(QString::fromUtf8("Caf\xc3\xa9"));
+  c.eComments->clear();
+  save();
+  EXPECT_EQ(chooser.asked.size(), questions);
+  EXPECT_EQ(testmedia::readFile(mp3).right(128).mid(3, 5), QByteArray("Caf\xe9\0", 5));
   w.close();
 }
 

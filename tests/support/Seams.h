@@ -21,11 +21,11 @@ class FixedDesktop : public Desktop {
 class ScriptedChooser : public FileChooser {
  public:
   QList<QStringList> answers;
-  QStringList asked;  // "OpenMany", "OpenOne", "Directory", "Save", "Url", with the folder
+  QStringList asked;  // "OpenMany", "OpenOne", "Directory", "Save", "Url", "Warning", "Confirm", with the folder
 
  protected:
   QStringList ask(Ask kind, QWidget*, const QString& folder, const QString&) override {
-    static const char* names[] = {"OpenMany", "OpenOne", "Directory", "Save", "Url", "Warning"};
+    static const char* names[] = {"OpenMany", "OpenOne", "Directory", "Save", "Url", "Warning", "Confirm"};
     asked << QString("%1 %2").arg(names[int(kind)], folder);
     return answers.isEmpty() ? QStringList() : answers.takeFirst();
   }
