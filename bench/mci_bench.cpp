@@ -88,7 +88,7 @@ void BM_SndfileConvert(benchmark::State& state) {
 BENCHMARK(BM_SndfileConvert)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_SequencerDevice(benchmark::State& state) {
-  if (!QFileInfo::exists(kMidi)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(kMidi)) return state.SkipWithError("tests/fixtures is not here");
   qputenv("KORVO_SOUNDFONT", QFile::encodeName(kSoundFont));
   for (auto _ : state)
     if (!renderAll(TMediaPlayer::DeviceTypes::dtSequencer, kMidi)) return state.SkipWithError("cannot play");
@@ -98,7 +98,7 @@ BENCHMARK(BM_SequencerDevice)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 // fluidsynth renders about 7 s more of this file than the sequencer plays
 // (it lets the last voices ring out); the figures are per run all the same.
 void BM_FluidsynthRender(benchmark::State& state) {
-  if (!QFileInfo::exists(kMidi)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(kMidi)) return state.SkipWithError("tests/fixtures is not here");
   for (auto _ : state) {
     const double t = benchmedia::timeProcess(
         "fluidsynth", {"-ni", "-q", "-r", "44100", "-T", "raw", "-F", "/dev/null", kSoundFont, kMidi});

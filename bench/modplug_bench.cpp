@@ -18,7 +18,7 @@ namespace {
 const QString kModule = QStringLiteral(KORVO_FIXTURES "/xm.xm");  // 4:20 of FastTracker 2
 
 void BM_ModPlugRenderAll(benchmark::State& state) {
-  if (!QFileInfo::exists(kModule)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(kModule)) return state.SkipWithError("tests/fixtures is not here");
   for (auto _ : state) {
     Mixer mixer;
     ModPlugPlayer* p = ModPlug_CreateEx("loop|false", &mixer, nullptr);
@@ -33,7 +33,7 @@ void BM_ModPlugRenderAll(benchmark::State& state) {
 BENCHMARK(BM_ModPlugRenderAll)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_Openmpt123Render(benchmark::State& state) {
-  if (!QFileInfo::exists(kModule)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(kModule)) return state.SkipWithError("tests/fixtures is not here");
   QTemporaryDir dir;
   const QString copy = dir.filePath("xm.xm");
   QFile::copy(kModule, copy);

@@ -136,7 +136,7 @@ BENCHMARK(BM_PlayerCpuWhilePlaying)->Iterations(1)->UseManualTime()->Unit(benchm
 
 void BM_PlayerCpuWhilePlayingAModule(benchmark::State& state) {
   const QString file = QStringLiteral(KORVO_FIXTURES "/xm.xm");
-  if (!QFileInfo::exists(file)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(file)) return state.SkipWithError("tests/fixtures is not here");
   playerCpu(state, file);
 }
 BENCHMARK(BM_PlayerCpuWhilePlayingAModule)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

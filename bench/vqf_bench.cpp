@@ -16,7 +16,7 @@ namespace {
 const QString kVqf = QStringLiteral(KORVO_FIXTURES "/vqf.vqf");  // 2:00 of 22 kHz TwinVQ
 
 void BM_VqfLibrary(benchmark::State& state) {
-  if (!QFileInfo::exists(kVqf)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(kVqf)) return state.SkipWithError("tests/fixtures is not here");
   QTemporaryDir system;
   if (!VqfBinding::setUp(QFileInfo(QStringLiteral(KORVO_BINARY)).absolutePath(), system.path(),
                          [](const QString&) { return VqfBinding::Answer::Ignore; }) ||
@@ -34,7 +34,7 @@ void BM_VqfLibrary(benchmark::State& state) {
 BENCHMARK(BM_VqfLibrary)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_FfmpegDecode(benchmark::State& state) {
-  if (!QFileInfo::exists(kVqf)) return state.SkipWithError("../shared/fixtures is not here");
+  if (!QFileInfo::exists(kVqf)) return state.SkipWithError("tests/fixtures is not here");
   for (auto _ : state) {
     const double t = benchmedia::timeProcess(
         "ffmpeg", {"-nostdin", "-loglevel", "error", "-i", kVqf, "-ar", "44100", "-ac", "2", "-f", "null", "-"});

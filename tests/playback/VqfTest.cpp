@@ -222,7 +222,7 @@ struct RealLibrary {
 
 TEST(VqfEngine, PlaysTheFixtureAsFfmpegDecodesItPausesAndEndsOnTime) {
   const QString file = testmedia::fixture("vqf.vqf");
-  if (file.isEmpty()) GTEST_SKIP() << "the fixture vqf.vqf is not here (../shared/fixtures)";
+  if (file.isEmpty()) GTEST_SKIP() << "the fixture vqf.vqf is not here (tests/fixtures)";
   const std::vector<int16_t> ref = testmedia::readWav(media("vqf/vqf.ref.wav"));
   ASSERT_FALSE(ref.empty()) << "the test media step did not decode vqf.vqf";
   RealLibrary lib;
@@ -291,7 +291,7 @@ TEST(VqfEngine, FilesItCannotDecodeSayWhy) {
 // not what the build wrote.
 TEST(VqfEngine, TheCodeBookIsChecked) {
   const QString file = testmedia::fixture("vqf.vqf");
-  if (file.isEmpty()) GTEST_SKIP() << "the fixture vqf.vqf is not here (../shared/fixtures)";
+  if (file.isEmpty()) GTEST_SKIP() << "the fixture vqf.vqf is not here (tests/fixtures)";
   const QByteArray book = contents(kBuild + "/twinvq2.cdb");
   ASSERT_TRUE(book.startsWith("KORVO TWINVQ CODE BOOK 2\n"));
   QByteArray altered = book, otherVersion = book, noTwenty = book;

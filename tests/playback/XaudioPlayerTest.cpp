@@ -224,7 +224,7 @@ TEST(TXaudioPlayer, FixturesAndBrokenFiles) {
                          "garbage_before_header.mp3", "truncated_frame.mp3", "different_bitrates_modes.mp3"};
   for (const char* n : names) {
     const QString f = testmedia::fixture(n);
-    if (f.isEmpty()) GTEST_SKIP() << "../shared/fixtures is not here";
+    if (f.isEmpty()) GTEST_SKIP() << "tests/fixtures is not here";
     PlayerRig r(50);
     r.player->InputOpen(f);
     r.player->Play();

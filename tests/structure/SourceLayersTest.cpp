@@ -73,8 +73,8 @@ TEST(SourceLayers, TheCycleFinderFindsOne) {
 
 namespace {
 
-// CI always has ../shared: there a missing fixture fails the test instead
-// of letting it pass without having run.
+// The fixtures are in the repository: under CI a missing one fails the
+// test instead of letting it pass without having run.
 TEST(Fixtures, AMissingFixtureFailsUnderCI) {
   const QByteArray was = qgetenv("CI");
   qputenv("CI", "true");

@@ -45,8 +45,8 @@ bool makeMp3(const QString& path, double seconds, int rate, int channels, const 
 QString fixture(const QString& name) {
   const QString p = QStringLiteral(KORVO_FIXTURES) + "/" + name;
   if (QFileInfo::exists(p)) return p;
-  // A developer's machine may lack ../shared; CI always has it, so there a
-  // missing fixture is a failure, never a quiet skip.
+  // They are kept in the repository: a missing one is a fault of the
+  // checkout, a failure under CI and a skip, with its reason, elsewhere.
   if (!qEnvironmentVariableIsEmpty("CI")) ADD_FAILURE() << "fixture missing: " << p.toStdString();
   return QString();
 }

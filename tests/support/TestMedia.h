@@ -18,7 +18,7 @@ bool makeMp3(const QString& path, double seconds, int rate = 44100, int channels
              const QString& extraLameArgs = QString());
 bool run(const QString& program, const QStringList& args, int timeoutMs = 60000);
 bool haveTool(const QString& name);
-// The path of a file of ../shared/fixtures; empty when it is not there,
+// The path of a file of tests/fixtures; empty when it is not there,
 // which fails the test when CI is set.
 QString fixture(const QString& name);
 void writeFile(const QString& path, const QByteArray& bytes);
@@ -55,7 +55,7 @@ std::vector<int16_t> readWav(const QString& path, int* rate = nullptr, int* chan
 
 #define SKIP_WITHOUT_FIXTURE(var, name)                                           \
   const QString var = testmedia::fixture(name);                                   \
-  if (var.isEmpty()) GTEST_SKIP() << "../shared/fixtures/" name " is not here"
+  if (var.isEmpty()) GTEST_SKIP() << "tests/fixtures/" name " is not here"
 
 // Records every command, one string each, in the order sent.
 class FakeXaudio : public XaudioCommands {

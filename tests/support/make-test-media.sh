@@ -28,7 +28,7 @@ make 5 44100 2 "-t"
 make 7 44100 2 "-V 4"
 make 4 22050 1
 
-# Modules (when ../shared/fixtures is there): openmpt123's own rendering of
+# Modules (when the fixtures are there): openmpt123's own rendering of
 # the first seconds of each, and archives around them with a text file
 # first, plus archives with no module and a damaged one.
 if [ -n "$fixtures" ] && [ -d "$fixtures" ] && command -v openmpt123 >/dev/null && command -v zip >/dev/null; then
