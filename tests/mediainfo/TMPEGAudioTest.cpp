@@ -237,7 +237,13 @@ TEST(TMPEGAudio, FixturesFromOtherPrograms) {
   EXPECT_EQ(m.Title, "Title");
   EXPECT_EQ(m.Artist, "Artist");
   EXPECT_EQ(m.Year, "2017");
-  EXPECT_EQ(m.FileAttr & TMPEGAudio::faReadOnly, TMPEGAudio::faReadOnly);  // the fixtures are read-only
+  // A copy without write permission is read-only.
+  QTemporaryDir dir;
+  const QString copy = dir.filePath("id3v1.mp3");
+  ASSERT_TRUE(QFile::copy(id3, copy));
+  ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  m.SetFileName(copy);
+  EXPECT_EQ(m.FileAttr & TMPEGAudio::faReadOnly, TMPEGAudio::faReadOnly);
 }
 
 TEST(TMPEGAudio, ReadsTagFieldsByTheLayout) {
