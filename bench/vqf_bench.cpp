@@ -26,7 +26,7 @@ void BM_VqfLibrary(benchmark::State& state) {
     Mixer mixer;
     VqfEngine engine(&mixer, nullptr);
     if (!engine.start(kVqf)) return state.SkipWithError(qPrintable(engine.lastError()));
-    benchmedia::renderUntil(mixer, [&] { return engine.atEnd(); });
+    benchmedia::renderUntil(mixer, [&] { return engine.takeEnd(); });
     engine.stop();
   }
   VqfBinding::release();

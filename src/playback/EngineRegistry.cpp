@@ -23,29 +23,73 @@ std::unique_ptr<PlaybackEngine> withMixer(const EngineContext& c) {
 
 QList<EngineDescription> makeRows() {
   using F = EngineDescription::Filter;
+  // A flag a row leaves out is false.
   return {
-      {EngineKind::Mpeg, "MPEG", {".mp3", ".mp2", ".mp1"}, {"http://", "https://"}, MixerLine::WaveOut, {},
-       "1/400 of the input", false, false, true, true, false,
-       {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
-       [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> { return std::make_unique<XaudioEngine>(c.xaudio); }},
-      {EngineKind::Vqf, "VQF", {".vqf"}, {}, MixerLine::WaveOut, {}, "none", true, true, false, true, true,
-       {F{"VQF Audio", {".vqf"}}},
-       &withMixer<VqfEngine>},
-      {EngineKind::CdPlayer, "CDPLAYER", {".cda"}, {}, MixerLine::CdAudio, {}, "seconds of the track", true, false,
-       true, true, true, {F{"CD Audio", {".cda"}}},
-       &withMixer<CdPlayerEngine>,
-       CdAudioDevice::trackExists, true},
-      {EngineKind::MediaPlayer, "MEDIAPLAYER", {".wav", ".mid"}, {}, MixerLine::WaveOut, {{".mid", MixerLine::Midi}},
-       "the device's time format (milliseconds)", true, false, true, true, true,
-       {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}},
-       &withMixer<MediaPlayerEngine>,
-       nullptr, true},
-      {EngineKind::ModPlayer, "MODPLAYER", {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"}, {},
-       MixerLine::WaveOut, {}, "tenths of a second", true, false, true, true, true,
-       {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}}, F{"ScreamTracker Modules", {".s3m"}},
-        F{"FastTracker Modules", {".xm"}}, F{"Zipped IT Module", {".itz"}},
-        F{"Impulse Tracker Modules", {".it"}}, F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}},
-       &withMixer<ModEngine>},
+      {.kind = EngineKind::Mpeg,
+       .name = "MPEG",
+       .extensions = {".mp3", ".mp2", ".mp1"},
+       .schemes = {"http://", "https://"},
+       .line = MixerLine::WaveOut,
+       .seekUnit = "1/400 of the input",
+       .seekable = true,
+       .pausable = true,
+       .filters = {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
+       .create = [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
+         return std::make_unique<XaudioEngine>(c.xaudio);
+       }},
+      {.kind = EngineKind::Vqf,
+       .name = "VQF",
+       .extensions = {".vqf"},
+       .line = MixerLine::WaveOut,
+       .seekUnit = "none",
+       .resetsTimeText = true,
+       .stopsAgainBeforeStart = true,
+       .pausable = true,
+       .positionByTimer = true,
+       .filters = {F{"VQF Audio", {".vqf"}}},
+       .create = &withMixer<VqfEngine>},
+      {.kind = EngineKind::CdPlayer,
+       .name = "CDPLAYER",
+       .extensions = {".cda"},
+       .line = MixerLine::CdAudio,
+       .seekUnit = "seconds of the track",
+       .resetsTimeText = true,
+       .seekable = true,
+       .pausable = true,
+       .positionByTimer = true,
+       .filters = {F{"CD Audio", {".cda"}}},
+       .create = &withMixer<CdPlayerEngine>,
+       .exists = CdAudioDevice::trackExists,
+       .errorsInBox = true,
+       .itemsOfMedium = CdAudioDevice::trackItems,
+       .defaultDrive = CdAudioDevice::defaultDriveHere},
+      {.kind = EngineKind::MediaPlayer,
+       .name = "MEDIAPLAYER",
+       .extensions = {".wav", ".mid"},
+       .line = MixerLine::WaveOut,
+       .otherLines = {{".mid", MixerLine::Midi}},
+       .seekUnit = "the device's time format (milliseconds)",
+       .resetsTimeText = true,
+       .seekable = true,
+       .pausable = true,
+       .positionByTimer = true,
+       .filters = {F{"WAV Files", {".wav"}}, F{"MIDI Files", {".mid"}}},
+       .create = &withMixer<MediaPlayerEngine>,
+       .errorsInBox = true},
+      {.kind = EngineKind::ModPlayer,
+       .name = "MODPLAYER",
+       .extensions = {".mod", ".mdz", ".s3m", ".xm", ".itz", ".it", ".zip", ".rar", ".umx"},
+       .line = MixerLine::WaveOut,
+       .seekUnit = "tenths of a second",
+       .resetsTimeText = true,
+       .seekable = true,
+       .pausable = true,
+       .positionByTimer = true,
+       .filters = {F{"ProTracker Modules", {".mod"}}, F{"Zipped Modules", {".mdz"}},
+                   F{"ScreamTracker Modules", {".s3m"}}, F{"FastTracker Modules", {".xm"}},
+                   F{"Zipped IT Module", {".itz"}}, F{"Impulse Tracker Modules", {".it"}},
+                   F{"Other Tracked Modules", {".zip", ".rar", ".umx"}}},
+       .create = &withMixer<ModEngine>},
   };
 }
 
@@ -74,8 +118,7 @@ const QList<EngineDescription>& all() {
 const EngineDescription& describe(EngineKind kind) {
   for (const EngineDescription& d : all())
     if (d.kind == kind) return d;
-  static const EngineDescription none{EngineKind::None, QString(), {}, {}, MixerLine::WaveOut, {}, QString(),
-                                      false, false, false, false, false, {}, nullptr};
+  static const EngineDescription none{.kind = EngineKind::None, .line = MixerLine::WaveOut};
   return none;
 }
 
@@ -130,6 +173,19 @@ bool isStream(const QString& path) { return hasScheme(path, Qt::CaseInsensitive)
 bool isStreamExactCase(const QString& path) { return hasScheme(path, Qt::CaseSensitive); }
 
 QString displayName(const QString& path) { return isStream(path) ? path : fileNamePart(path); }
+
+QStringList itemsOfMedium(const QString& drive, QString* error) {
+  for (const EngineDescription& d : all())
+    if (d.itemsOfMedium) return d.itemsOfMedium(drive, error);
+  if (error) *error = QStringLiteral("no engine reads a medium");
+  return {};
+}
+
+QString defaultMediumDrive() {
+  for (const EngineDescription& d : all())
+    if (d.defaultDrive) return d.defaultDrive();
+  return {};
+}
 
 QStringList mediaExtensions() {
   QStringList out;

@@ -25,30 +25,30 @@ struct EngineDescription {
     QStringList extensions;  // ".mp3", lower case
   };
 
-  EngineKind kind;
-  QString name;        // "MPEG", "VQF", "CDPLAYER", "MEDIAPLAYER", "MODPLAYER"
-  QStringList extensions;
-  QStringList schemes;  // "http://": items taken whatever their extension
-  MixerLine line;
+  EngineKind kind = EngineKind::None;
+  QString name{};      // "MPEG", "VQF", "CDPLAYER", "MEDIAPLAYER", "MODPLAYER"
+  QStringList extensions{};
+  QStringList schemes{};  // "http://": items taken whatever their extension
+  MixerLine line = MixerLine::WaveOut;
   // Extensions whose items play on another line (MIDI files on "MIDI").
-  QList<QPair<QString, MixerLine>> otherLines;
+  QList<QPair<QString, MixerLine>> otherLines{};
   // The seek bar's unit, for readers of positions (the controller never
   // converts them).
-  QString seekUnit;
+  QString seekUnit{};
   // The start steps show "00:00" before the engine starts (the MPEG
   // engine's timecodes write the caption themselves).
-  bool resetsTimeText;
+  bool resetsTimeText = false;
   // The VQF library stops once more before a start and has no seek bar:
   // its maximum is left alone and a released bar goes back to 0.
-  bool stopsAgainBeforeStart;
-  bool seekable;
+  bool stopsAgainBeforeStart = false;
+  bool seekable = false;
   // Pause holds the item where it stands; without one, Pause leaves the
   // player as it is.
-  bool pausable;
+  bool pausable = false;
   // The position timer reads its position every half second and ends the
   // track when it reaches the maximum.
-  bool positionByTimer;
-  QList<Filter> filters;  // the dialog groups, in the dialog's order
+  bool positionByTimer = false;
+  QList<Filter> filters{};  // the dialog groups, in the dialog's order
   // Makes the engine; null while a kind has none (its items then behave
   // as an unknown extension does).
   std::unique_ptr<PlaybackEngine> (*create)(const EngineContext&) = nullptr;
@@ -58,6 +58,11 @@ struct EngineDescription {
   // A start that fails shows its reason in an error box and leaves the
   // rest of the start undone; otherwise the reason becomes the track name.
   bool errorsInBox = false;
+  // An engine whose items are the tracks of a medium in a drive (an audio
+  // CD): the items of the medium in drive, in order, or none with *error;
+  // and the drive read when the user names none.
+  QStringList (*itemsOfMedium)(const QString& drive, QString* error) = nullptr;
+  QString (*defaultDrive)() = nullptr;
 };
 
 namespace EngineRegistry {
@@ -92,6 +97,12 @@ bool isStreamExactCase(const QString& path);
 // What a list shows for a path: a stream whole, a file by its name part.
 QString displayName(const QString& path);
 QString fileNamePart(const QString& path);  // the text after the last "/"
+
+// The items of the medium in drive (the tracks of a CD), from the engine
+// that reads media; empty with *error. The drive the user names when they
+// name none: "" when no engine reads media.
+QStringList itemsOfMedium(const QString& drive, QString* error);
+QString defaultMediumDrive();
 
 // Every media extension, for adding a folder.
 QStringList mediaExtensions();

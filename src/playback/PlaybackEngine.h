@@ -44,8 +44,9 @@ class PlaybackEngine {
   virtual void seek(int value) = 0;
   // Why the last start failed ("" when it did not).
   virtual QString lastError() const { return QString(); }
-  // For the position timer: whether the item has just played to its end.
-  virtual bool atEnd() const { return seekMaximum() > 0 && position() == seekMaximum(); }
+  // For the position timer: true once when the item has played to its end
+  // (the end is taken: a later call is false until the item plays again).
+  virtual bool takeEnd() { return seekMaximum() > 0 && position() == seekMaximum(); }
   // The time display's seconds; -1 when the timer leaves the display alone.
   virtual int elapsedSeconds() const { return -1; }
   virtual int lengthSeconds() const { return 0; }

@@ -107,7 +107,7 @@ void SongPosition::TimerSongPosTimer() {
     remaining_ = "-" + QString::asprintf("%.2d:%.2d", left / 60, left % 60);
     view_.setTimeCodeCaption(shownText());
   }
-  if (e->atEnd()) controller_.TrackFinished();
+  if (e->takeEnd()) controller_.TrackFinished();
 }
 
 void SongPosition::BarSeekHorzStopTracking() {

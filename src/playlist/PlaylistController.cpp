@@ -7,7 +7,6 @@
 #include "playback/EngineRegistry.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlayerView.h"
-#include "playback/mci/CdAudioDevice.h"
 #include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "playlist/PlaylistFile.h"
@@ -115,14 +114,13 @@ void PlaylistController::AddMediaDirectory(const QString& folder, bool play) {
 
 bool PlaylistController::AddMediaAudioCd(const QString& drive) {
   QString error;
-  const QList<int> tracks = CdAudioDevice::audioTracks(drive, &error);
+  const QStringList tracks = EngineRegistry::itemsOfMedium(drive, &error);
   if (tracks.isEmpty()) {
     view_.showError(error);
     return false;
   }
   QStringList paths, shown;
-  for (int t : tracks) {
-    const QString p = CdAudioDevice::itemPath(drive, t);
+  for (const QString& p : tracks) {
     if (playlist_.contains(p)) continue;
     paths << p;
     shown << EngineRegistry::displayName(p);

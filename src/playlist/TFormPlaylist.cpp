@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QProcessEnvironment>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
@@ -16,7 +15,7 @@
 #include "controls/TSlider.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
-#include "playback/mci/CdAudioDevice.h"
+#include "playback/EngineRegistry.h"
 #include "playlist/PlaylistController.h"
 #include "playlist/PlaylistListModel.h"
 #include "playlist/PlaylistModel.h"
@@ -57,7 +56,7 @@ TFormPlaylist::TFormPlaylist(PlaylistModel& model, PlaylistController& adder, In
     if (const std::optional<QString> url = chooser_.chooseUrl(this)) adder_.AddMediaUrl(*url, false, true);
   });
   pmAdd_->addAction("Audio &CD", this, [this] {
-    adder_.AddMediaAudioCd(CdAudioDevice::defaultDrive(QProcessEnvironment::systemEnvironment()));
+    adder_.AddMediaAudioCd(EngineRegistry::defaultMediumDrive());
   });
   pmDelete_ = new QMenu(this);
   pmDelete_->addAction("&Selected", this, [this] { adder_.menuDeleteSelectedClick(); });

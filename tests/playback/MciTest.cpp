@@ -256,8 +256,8 @@ TEST(MediaPlayerEngine, PauseResumesInPlaceAndStopWhenStoppedSendsNothing) {
   ASSERT_TRUE(testmedia::waitFor([&] { return engine.MediaPlayer.atEnd(); }, 10000));
   // Every frame was heard once: what was held while paused was not lost.
   EXPECT_EQ(engine.position(), 3000);
-  EXPECT_TRUE(engine.atEnd());
-  EXPECT_FALSE(engine.atEnd());  // told once
+  EXPECT_TRUE(engine.takeEnd());
+  EXPECT_FALSE(engine.takeEnd());  // told once
   EXPECT_EQ(engine.elapsedSeconds(), 3);
   device.calls.clear();
   engine.stop();

@@ -243,8 +243,8 @@ TEST(VqfEngine, PlaysTheFixtureAsFfmpegDecodesItPausesAndEndsOnTime) {
   for (size_t i = heardAtPause + 4096; i < quiet.size(); ++i) ASSERT_EQ(quiet[i], 0) << "sound while paused";
   engine.resume();
 
-  ASSERT_TRUE(testmedia::waitFor([&] { return engine.atEnd(); }, 60000));
-  EXPECT_FALSE(engine.atEnd());  // told once
+  ASSERT_TRUE(testmedia::waitFor([&] { return engine.takeEnd(); }, 60000));
+  EXPECT_FALSE(engine.takeEnd());  // told once
   EXPECT_EQ(VqfBinding::VqfElapsedText(file), "02:00");
   // Everything heard, in order: with the pause's silence taken out it is
   // ffmpeg's decoding, and it lasts as long.
@@ -275,7 +275,7 @@ TEST(VqfEngine, FilesItCannotDecodeSayWhy) {
   for (const Case& c : cases) {
     EXPECT_FALSE(engine.start(dir.filePath(c.name))) << c.name;
     EXPECT_TRUE(engine.lastError().startsWith(c.says)) << engine.lastError().toStdString();
-    EXPECT_FALSE(engine.atEnd());
+    EXPECT_FALSE(engine.takeEnd());
     EXPECT_EQ(VqfBinding::VqfTotalText(dir.filePath(c.name)), "00:00");
   }
   if (good.isEmpty()) return;
@@ -284,7 +284,7 @@ TEST(VqfEngine, FilesItCannotDecodeSayWhy) {
   Pump fast(32);
   VqfEngine cut(&fast.mixer, nullptr);
   ASSERT_TRUE(cut.start(dir.filePath("cut.vqf"))) << cut.lastError().toStdString();
-  EXPECT_TRUE(testmedia::waitFor([&] { return cut.atEnd(); }, 60000));
+  EXPECT_TRUE(testmedia::waitFor([&] { return cut.takeEnd(); }, 60000));
 }
 
 // The library refuses to play without its code book, or with one that is

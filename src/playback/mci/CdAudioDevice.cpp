@@ -224,6 +224,14 @@ QList<int> audioTracks(const QString& drive, QString* error) {
   return out;
 }
 
+QStringList trackItems(const QString& drive, QString* error) {
+  QStringList items;
+  for (const int t : audioTracks(drive, error)) items << itemPath(drive, t);
+  return items;
+}
+
+QString defaultDriveHere() { return defaultDrive(QProcessEnvironment::systemEnvironment()); }
+
 bool trackExists(const QString& path) {
   const int n = trackNumber(path);
   if (n == 0) return true;  // the start says what is wrong with the name

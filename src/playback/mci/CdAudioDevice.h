@@ -33,6 +33,11 @@ QString defaultDrive(const QProcessEnvironment& env);
 // The numbers of the audio tracks of the disc in drive; empty with *error
 // ("no disc in the drive", ...).
 QList<int> audioTracks(const QString& drive, QString* error);
+// The items of the audio tracks of the disc in drive, in order; empty with
+// *error. (The registry's items of a medium.)
+QStringList trackItems(const QString& drive, QString* error);
+// The drive ADD → Audio CD reads: KORVO_CDROM, else the system's default.
+QString defaultDriveHere();
 // Whether the disc in the item's drive has its track. A drive that cannot
 // be read says yes: starting the item then tells the user why.
 bool trackExists(const QString& path);

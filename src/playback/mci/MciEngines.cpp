@@ -33,7 +33,7 @@ void MediaPlayerEngine::seek(int value) {
   MediaPlayer.Play();
 }
 
-bool MediaPlayerEngine::atEnd() const {
+bool MediaPlayerEngine::takeEnd() {
   // Told once: a track that has ended stays at its end until it plays again.
   if (endTold_ || !MediaPlayer.atEnd()) return false;
   endTold_ = true;
@@ -92,7 +92,7 @@ void CdPlayerEngine::seek(int value) {
   CDPlayer.Play();
 }
 
-bool CdPlayerEngine::atEnd() const {
+bool CdPlayerEngine::takeEnd() {
   if (endTold_ || !CDPlayer.atEnd()) return false;
   endTold_ = true;
   return true;

@@ -18,7 +18,7 @@ class MediaPlayerEngine : public PlaybackEngine {
   int position() const override { return int(MediaPlayer.Position()); }
   void seek(int value) override;
   QString lastError() const override { return error_; }
-  bool atEnd() const override;
+  bool takeEnd() override;
   int elapsedSeconds() const override { return position() / 1000; }
   int lengthSeconds() const override { return seekMaximum() / 1000; }
   long long elapsedMs() const override { return std::max(0, position()); }
@@ -27,7 +27,7 @@ class MediaPlayerEngine : public PlaybackEngine {
 
  private:
   QString error_;
-  mutable bool endTold_ = false;
+  bool endTold_ = false;
 };
 
 // Audio-CD tracks: `CDPlayer`, shareable, in tracks-minutes-seconds-frames;
@@ -49,7 +49,7 @@ class CdPlayerEngine : public PlaybackEngine {
   int position() const override;
   void seek(int value) override;
   QString lastError() const override { return error_; }
-  bool atEnd() const override;
+  bool takeEnd() override;
   int elapsedSeconds() const override { return position(); }
   int lengthSeconds() const override { return max_; }
 
@@ -61,5 +61,5 @@ class CdPlayerEngine : public PlaybackEngine {
   int track_ = 0;
   int max_ = 0;
   QString error_;
-  mutable bool endTold_ = false;
+  bool endTold_ = false;
 };

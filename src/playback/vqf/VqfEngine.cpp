@@ -78,7 +78,7 @@ void VqfEngine::stop() {
   needDevice(false);
 }
 
-bool VqfEngine::atEnd() const {
+bool VqfEngine::takeEnd() {
   if (!started_ || endTold_) return false;
   if (VqfBinding::VqfElapsedText(path_) != VqfBinding::VqfTotalText(path_)) return false;
   endTold_ = true;

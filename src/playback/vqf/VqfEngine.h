@@ -30,7 +30,7 @@ class VqfEngine : public PlaybackEngine {
   void seek(int) override {}
   QString lastError() const override { return error_; }
   // The elapsed and total texts have met (told once).
-  bool atEnd() const override;
+  bool takeEnd() override;
   int elapsedSeconds() const override;
   int lengthSeconds() const override;
 
@@ -57,5 +57,5 @@ class VqfEngine : public PlaybackEngine {
   QString error_;
   bool started_ = false;
   bool deviceNeeded_ = false;
-  mutable bool endTold_ = false;
+  bool endTold_ = false;
 };
