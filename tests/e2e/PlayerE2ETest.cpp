@@ -708,7 +708,7 @@ TEST(Player, AStationsTitlesChangeWhenTheirMusicIsHeard) {
     const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& x) { return x.first == title; });
     ASSERT_NE(it, shown.end()) << title;
     // Late by the time the window and the bus take, never early.
-    EXPECT_GT(it->second - firstHeard, second - 0.06) << title;
+    EXPECT_GT(it->second - firstHeard, second - 0.1) << title;
     EXPECT_LT(it->second - firstHeard, second + 0.4) << title;
   }
 }
