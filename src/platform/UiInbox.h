@@ -73,6 +73,7 @@ class UiInbox {
     for (T& v : batch) handler_(v);
   }
 
+ private:
   std::function<void(T&)> handler_;
   std::mutex mutex_;
   std::vector<T> items_;
