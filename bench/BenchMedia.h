@@ -32,7 +32,6 @@ class NullXaudio : public XaudioCommands {
   void OutputClose() override {}
   void Exit() override {}
   void SetCodecEqualizer(const std::optional<CodecEqualizer>&) override {}
-  void GetCodecEqualizer() override {}
 };
 
 class NullView : public PlayerView {

@@ -38,7 +38,6 @@ void Equalizer::ApplyEqualizer() {
     return;
   }
   xaudio_.SetCodecEqualizer(record(levels()));
-  xaudio_.GetCodecEqualizer();
 }
 
 void Equalizer::setEnabled(bool on) {

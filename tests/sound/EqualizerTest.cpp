@@ -54,7 +54,7 @@ TEST(Equalizer, HandlersSendWhatThePanelShows) {
   Panel p;
   // Ticked at creation: a band sends the record.
   p.bands[8]->setValue(12);
-  EXPECT_EQ(p.xaudio.log, (QStringList{"EQ on", "GetEQ"}));
+  EXPECT_EQ(p.xaudio.log, (QStringList{"EQ on"}));
 
   // Off: a band still moves, and the decoder is told "off" again.
   p.xaudio.log.clear();
@@ -70,13 +70,13 @@ TEST(Equalizer, HandlersSendWhatThePanelShows) {
   p.eq.clbEQOnClick();
   p.eq.clbEQOnClick();
   EXPECT_FALSE(p.eq.enabled());
-  EXPECT_EQ(p.xaudio.log, (QStringList{"EQ on", "GetEQ", "EQ off"}));
+  EXPECT_EQ(p.xaudio.log, (QStringList{"EQ on", "EQ off"}));
 
   // Reset: each band that changes sends it once; all at 0 sends nothing.
   p.eq.setEnabled(true);
   p.xaudio.log.clear();
   p.eq.btnResetEQClick();
-  EXPECT_EQ(p.xaudio.log, (QStringList{"EQ on", "GetEQ", "EQ on", "GetEQ"}));
+  EXPECT_EQ(p.xaudio.log, (QStringList{"EQ on", "EQ on"}));
   p.xaudio.log.clear();
   p.eq.btnResetEQClick();
   EXPECT_TRUE(p.xaudio.log.isEmpty());

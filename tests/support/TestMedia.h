@@ -69,7 +69,6 @@ class FakeXaudio : public XaudioCommands {
   void OutputClose() override { log << "OutputClose"; }
   void Exit() override { log << "Exit"; }
   void SetCodecEqualizer(const std::optional<CodecEqualizer>& l) override { log << (l ? "EQ on" : "EQ off"); }
-  void GetCodecEqualizer() override { log << "GetEQ"; }
 };
 
 // Keeps what the logic shows.

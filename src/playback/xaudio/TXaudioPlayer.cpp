@@ -59,7 +59,6 @@ void TXaudioPlayer::Exit() { send(XaudioCommand::Exit, true); }
 void TXaudioPlayer::SetCodecEqualizer(const std::optional<CodecEqualizer>& levels) {
   send(XaudioCommand::SetCodecEqualizer, false, {}, 0, 0, levels);
 }
-void TXaudioPlayer::GetCodecEqualizer() { send(XaudioCommand::GetCodecEqualizer, false); }
 
 void TXaudioPlayer::deliver(const Notification& n) {
   if (n.generation != generation_) return;
@@ -72,7 +71,6 @@ void TXaudioPlayer::deliver(const Notification& n) {
     case Notification::StreamInfo: emit NotifyInputStreamInfo(n.a, n.b); break;
     case Notification::Name: emit NotifyInputName(n.text); break;
     case Notification::Tags: emit NotifyInputTags(n.texts.value(0), n.texts.value(1), n.texts.value(2)); break;
-    case Notification::OutputVolume: emit NotifyOutputVolume(n.a, n.b); break;
     case Notification::StreamTitle: emit NotifyStreamTitle(n.text); break;
   }
 }

@@ -27,8 +27,7 @@ class XaudioDecoder;
 class TXaudioPlayer : public QObject, public XaudioCommands {
   Q_OBJECT
  public:
-  // Priority is kept for the record; the decoder thread runs at the normal
-  // priority.
+  // (No Priority: the decoder thread runs at the normal priority.)
   // device: told when the player needs the sound device (from Play) and no
   // longer (after OutputClose); null where no device is managed.
   explicit TXaudioPlayer(Mixer& mixer, DeviceUse* device = nullptr, QObject* parent = nullptr);
@@ -42,9 +41,6 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
   void OutputClose() override;
   void Exit() override;
   void SetCodecEqualizer(const std::optional<CodecEqualizer>& levels) override;
-  void GetCodecEqualizer() override;
-
-  int Priority = 4;
 
   // The gain in dB that a signed band level gives: level × 0.3, so ±40
   // (the equalizer sliders' range) is ±12 dB. Levels are clamped to ±40.
@@ -59,7 +55,7 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
   // Used by the decoder thread to hand a notification over; deliver()
   // runs on the UI thread, in the order posted.
   struct Notification {
-    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, Tags, OutputVolume, StreamTitle } kind;
+    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, Tags, StreamTitle } kind;
     uint64_t generation = 0;
     int a = 0, b = 0, c = 0, d = 0;
     QString text;
@@ -92,7 +88,6 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
   // The opened file's ID3v2 title, artist and album, right after its name
   // (empty texts where it has none).
   void NotifyInputTags(const QString& Title, const QString& Artist, const QString& Album);
-  void NotifyOutputVolume(int Left, int Right);
   // What a stream plays now: its station's name, then each title it sends,
   // when the audio it belongs to is heard.
   void NotifyStreamTitle(const QString& Title);

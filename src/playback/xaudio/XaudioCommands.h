@@ -17,7 +17,7 @@ enum : int {
   InputOpen = 7,
   OutputClose = 17,
   SetCodecEqualizer = 58,
-  GetCodecEqualizer = 59,
+  // (59, asking for the decoder's equalizer, is never sent: its answer was never used.)
 };
 }
 
@@ -44,5 +44,4 @@ class XaudioCommands {
   virtual void Exit() = 0;
   // nullopt: equalizer off.
   virtual void SetCodecEqualizer(const std::optional<CodecEqualizer>& levels) = 0;
-  virtual void GetCodecEqualizer() = 0;
 };
