@@ -36,7 +36,8 @@ QList<EngineDescription> makeRows() {
        .filters = {F{"MPEG Audio", {".mp3", ".mp2", ".mp1"}}},
        .create = [](const EngineContext& c) -> std::unique_ptr<PlaybackEngine> {
          return std::make_unique<XaudioEngine>(c.xaudio);
-       }},
+       },
+       .hearsEveryStop = true},
       {.kind = EngineKind::Vqf,
        .name = "VQF",
        .extensions = {".vqf"},

@@ -55,6 +55,9 @@ struct EngineDescription {
   // Whether an item is there to be played; null: a file at its path (a
   // stream always is).
   bool (*exists)(const QString& path) = nullptr;
+  // Stopped by every stop, whatever plays: it may still be draining the
+  // item before (the MPEG player).
+  bool hearsEveryStop = false;
   // A start that fails shows its reason in an error box and leaves the
   // rest of the start undone; otherwise the reason becomes the track name.
   bool errorsInBox = false;

@@ -136,13 +136,10 @@ void PlaybackController::btnStopClick() {
   view_.repaintAnalyser();
   view_.setSeekPosition(0);
   view_.setStreamInfo(QStringLiteral("0"), QStringLiteral("0"));
-  // The MPEG player hears every stop, whatever plays: it may still be
-  // draining the item before.
-  xaudio_.Stop();
-  xaudio_.Stop();
-  xaudio_.OutputClose();
-  xaudio_.OutputClose();
-  if (PlaybackEngine* e = current()) e->stop();
+  for (const EngineDescription& d : EngineRegistry::all())
+    if (d.hearsEveryStop)
+      if (PlaybackEngine* e = engine(d.kind)) e->stop();
+  if (PlaybackEngine* e = current(); e && !EngineRegistry::describe(kind_).hearsEveryStop) e->stop();
 }
 
 void PlaybackController::btnPlayClick() {
@@ -199,12 +196,10 @@ void PlaybackController::TrackFinished() {
   if (laterIfStarting([this] { TrackFinished(); })) return;
   if (stopAtEnd_) {
     btnStopClick();
-  } else if (repeat_ && kind_ != EngineKind::Mpeg && current()) {
-    // Repeat plays the item again whatever engine plays it.
-    PlayPath(currentPath_);
   } else if (repeat_) {
-    xaudio_.Stop();
-    xaudio_.Play();
+    // Repeat plays the item again whatever engine plays it: from its start
+    // where the engine can, else started anew.
+    if (PlaybackEngine* e = current(); !e || !e->restart()) PlayPath(currentPath_);
   } else if (queue_.count() == 0) {
     // A lone item (from the command line, a drop) has nowhere to go on to:
     // it is over, and the player stops counting as playing, or the

@@ -34,6 +34,10 @@ class PlaybackEngine {
   virtual void pause() = 0;
   virtual void resume() = 0;
   virtual void stop() = 0;
+  // The item that has just ended plays again from its start, without being
+  // opened anew; false when the engine cannot (the controller then starts
+  // the item over).
+  virtual bool restart() { return false; }
   // Another engine plays now (this one was stopped first): what only
   // playing needs (an open device with its SoundFont, a loaded module) is
   // given back; start() makes it again. A synth holds its SoundFont's

@@ -250,9 +250,23 @@ TEST(PlaybackController, EndOfTrackPolicy) {
   };
   for (const Case& c : cases) {
     Rig r;
+    r.controller.PlayPath(r.file("a.mp3"));
+    r.xaudio.log.clear();
     r.controller.restoreFlags(c.repeat, false, c.stopAtEnd);
     r.controller.XaudioPlayerNotifyPlayerState(3);
     EXPECT_EQ(r.xaudio.log, c.expected);
+  }
+  // Repeat on another engine's item starts that item again.
+  {
+    Rig r;
+    auto* mod = new FakeEngine(EngineKind::ModPlayer);
+    r.controller.setEngine(std::unique_ptr<PlaybackEngine>(mod));
+    const QString song = r.file("song.mod");
+    r.controller.PlayPath(song);
+    mod->log.clear();
+    r.controller.restoreFlags(true, false, false);
+    r.controller.TrackFinished();
+    EXPECT_EQ(mod->log, QStringList({"stop", "start " + song}));
   }
   Rig r;
   const QString a = r.file("a.mp3"), b = r.file("b.mp3");

@@ -6,9 +6,8 @@
 #include "playback/xaudio/XaudioCommands.h"
 
 // The MPEG player seen as an engine. The player keeps its own command
-// interface (the controller's stop and end-of-track rules are written
-// against its commands); this is how the controller finds it through the
-// registry like any other engine. UI thread only.
+// interface; this is how the controller finds it through the registry like
+// any other engine. UI thread only.
 class XaudioEngine : public PlaybackEngine {
  public:
   static constexpr int kSeekRange = 400;
@@ -22,8 +21,19 @@ class XaudioEngine : public PlaybackEngine {
   }
   void pause() override { p_.Pause(); }
   void resume() override { p_.Play(); }
-  // The Stop and OutputClose that every stop sends already stopped it.
-  void stop() override {}
+  // Every stop of the player's, whatever plays (the registry's
+  // hearsEveryStop): each command twice, as the player always sent them.
+  void stop() override {
+    p_.Stop();
+    p_.Stop();
+    p_.OutputClose();
+    p_.OutputClose();
+  }
+  bool restart() override {
+    p_.Stop();
+    p_.Play();
+    return true;
+  }
   int seekMaximum() const override { return kSeekRange; }
   // Positions arrive as notifications; the controller does not poll them.
   int position() const override { return 0; }
