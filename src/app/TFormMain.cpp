@@ -115,7 +115,8 @@ void TFormMain::FormCreate() {
   volume_ = new VolumeControls(c_.BarVolHorz, c_.BarVolVert, c_.BarBalanceHorz, c_.BarBalanceVert, *VolumeControl,
                                *trackName_, *view_, this);
   view_->setLineSelector([this](MixerLine line) { volume_->SelectMixerLine(line); });
-  equalizer_ = new Equalizer(c_.EQ, *xaudio_, this);
+  equalizer_ = new Equalizer(
+      c_.EQ, [this](const std::optional<BandLevels>& levels) { controller_->setEqualizer(levels); }, this);
   Vumeter1 = std::make_unique<TVumeter>();
 
   // The other windows, in their order; they read the settings as they are made.

@@ -22,7 +22,13 @@ PlaybackController::~PlaybackController() = default;
 
 void PlaybackController::setEngine(std::unique_ptr<PlaybackEngine> engine) {
   const EngineKind k = engine->kind();
+  engine->setEqualizer(equalizer_);
   engines_.insert(k, std::shared_ptr<PlaybackEngine>(std::move(engine)));
+}
+
+void PlaybackController::setEqualizer(const std::optional<BandLevels>& levels) {
+  equalizer_ = levels;
+  for (const std::shared_ptr<PlaybackEngine>& e : engines_) e->setEqualizer(levels);
 }
 
 void PlaybackController::restoreFlags(bool repeat, bool shuffle, bool stopAtEnd) {

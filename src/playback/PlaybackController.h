@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "playback/EngineRegistry.h"
+#include "playback/PlaybackEngine.h"
 
 class IniFile;
 class PlaybackEngine;
@@ -41,6 +42,9 @@ class PlaybackController : public QObject {
   void clbStopatEOFClick();
   void MMBShuffleClick();
   void MMBRepeatClick();
+
+  // The equalizer (nullopt: off), for every engine, those made later too.
+  void setEqualizer(const std::optional<BandLevels>& levels);
 
   void XaudioPlayerNotifyPlayerState(int state);
   // reason: why a stream failed, shown after the refusal's text.
@@ -107,5 +111,6 @@ class PlaybackController : public QObject {
   bool shuffle_ = false;
   bool stopAtEnd_ = false;
   bool starting_ = false;
+  std::optional<BandLevels> equalizer_;
   std::vector<std::function<void()>> deferred_;
 };

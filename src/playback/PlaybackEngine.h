@@ -2,8 +2,13 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "playback/EngineRegistry.h"
+
+// The equalizer's ten bands, low to high, each -40 … 40 (±12 dB).
+using BandLevels = std::array<int, 10>;
 
 class DeviceUse;
 class Mixer;
@@ -43,6 +48,9 @@ class PlaybackEngine {
   // given back; start() makes it again. A synth holds its SoundFont's
   // samples, many megabytes the next item would otherwise carry.
   virtual void release() {}
+  // The equalizer's bands (nullopt: off), for what the engine plays from
+  // now on; an engine without an equalizer of its own lets it be.
+  virtual void setEqualizer(const std::optional<BandLevels>& /*levels*/) {}
   virtual int seekMaximum() const = 0;
   virtual int position() const = 0;
   virtual void seek(int value) = 0;

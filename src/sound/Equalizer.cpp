@@ -4,26 +4,14 @@
 
 #include "controls/TSlider.h"
 
-Equalizer::Equalizer(const std::array<TSlider*, kBands>& bands, XaudioCommands& xaudio, QObject* parent)
-    : QObject(parent), bands_(bands), xaudio_(xaudio) {
+Equalizer::Equalizer(const std::array<TSlider*, kBands>& bands, Apply apply, QObject* parent)
+    : QObject(parent), bands_(bands), apply_(std::move(apply)) {
   for (TSlider* band : bands_) {
     connect(band, &TSlider::OnChange, this, &Equalizer::ApplyEqualizer);
     connect(band, &TSlider::OnMouseDown, this, &Equalizer::EQ01MouseDown);
     connect(band, &TSlider::OnMouseMove, this, [this, band] { EQ01MouseMove(band); });
     connect(band, &TSlider::OnMouseUp, this, &Equalizer::EQ01MouseUp);
   }
-}
-
-CodecEqualizer Equalizer::record(const Levels& levels) {
-  // Decoder bands 0-23 in threes, 24-31 in fours.
-  CodecEqualizer r{};
-  for (int band = 0; band < 32; ++band) {
-    const int slider = band < 24 ? band / 3 : 8 + (band - 24) / 4;
-    const int8_t level = int8_t(std::clamp(levels[size_t(slider)], -40, 40));
-    r[size_t(band)] = level;
-    r[size_t(band + 32)] = level;
-  }
-  return r;
 }
 
 Equalizer::Levels Equalizer::levels() const {
@@ -33,11 +21,7 @@ Equalizer::Levels Equalizer::levels() const {
 }
 
 void Equalizer::ApplyEqualizer() {
-  if (!enabled_) {
-    xaudio_.SetCodecEqualizer(std::nullopt);
-    return;
-  }
-  xaudio_.SetCodecEqualizer(record(levels()));
+  apply_(enabled_ ? std::optional<Levels>(levels()) : std::nullopt);
 }
 
 void Equalizer::setEnabled(bool on) {

@@ -2,28 +2,26 @@
 
 #include <QObject>
 #include <array>
+#include <functional>
+#include <optional>
 
-#include "playback/xaudio/XaudioCommands.h"
+#include "playback/PlaybackEngine.h"
 
 class TSlider;
 
-// The equalizer panel: ten band sliders (-40 … 40) spread over the MPEG
-// decoder's 32 bands, the on/off state and the reset button. Every change
-// sends the whole record. Only the MPEG engine is equalized (how a level
-// becomes a gain is TXaudioPlayer::bandGainDb).
+// The equalizer panel: ten band sliders (-40 … 40), the on/off state and
+// the reset button. Every change hands the engines all ten levels, or
+// nullopt when it is off (each engine applies them its own way).
 // UI thread only.
 class Equalizer : public QObject {
   Q_OBJECT
  public:
   static constexpr int kBands = 10;
-  using Levels = std::array<int, kBands>;
+  using Levels = BandLevels;
+  using Apply = std::function<void(const std::optional<Levels>&)>;
 
-  Equalizer(const std::array<TSlider*, kBands>& bands, XaudioCommands& xaudio, QObject* parent = nullptr);
-
-  // The decoder's record: 32 left-channel levels (three decoder bands for
-  // each of the first eight sliders, four for the last two), then the
-  // same for the right channel.
-  static CodecEqualizer record(const Levels& levels);
+  // apply: where the levels go (the playback controller's setEqualizer).
+  Equalizer(const std::array<TSlider*, kBands>& bands, Apply apply, QObject* parent = nullptr);
 
   void ApplyEqualizer();
   bool enabled() const { return enabled_; }
@@ -49,7 +47,7 @@ class Equalizer : public QObject {
 
  private:
   std::array<TSlider*, kBands> bands_;
-  XaudioCommands& xaudio_;
+  Apply apply_;
   bool enabled_ = true;  // the check box is ticked at creation
   bool EQTrackPressed = false;
 };

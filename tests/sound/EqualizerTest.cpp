@@ -6,6 +6,7 @@
 
 #include "controls/TSlider.h"
 #include "playback/xaudio/MpegStream.h"
+#include "playback/xaudio/XaudioEngine.h"
 #include "sound/Equalizer.h"
 #include "support/QtApp.h"
 #include "support/TestMedia.h"
@@ -16,7 +17,8 @@ struct Panel : WithQtApp {
   QWidget window;
   std::array<TSlider*, 10> bands = make();
   FakeXaudio xaudio;
-  Equalizer eq{bands, xaudio};
+  XaudioEngine engine{xaudio};
+  Equalizer eq{bands, [this](const std::optional<BandLevels>& levels) { engine.setEqualizer(levels); }};
 
   std::array<TSlider*, 10> make() {
     std::array<TSlider*, 10> b{};
@@ -39,7 +41,7 @@ TEST(Equalizer, TheRecordSpreadsTenSlidersOverThirtyTwoBands) {
   for (const Case& c : cases) {
     Equalizer::Levels levels{};
     levels[size_t(c.slider)] = c.level;
-    const CodecEqualizer r = Equalizer::record(levels);
+    const CodecEqualizer r = XaudioEngine::record(levels);
     for (int i = 0; i < 64; ++i) {
       const int band = i % 32;
       EXPECT_EQ(r[size_t(i)], band >= c.firstByte && band <= c.lastByte ? c.level : 0) << c.slider << " byte " << i;
@@ -47,7 +49,7 @@ TEST(Equalizer, TheRecordSpreadsTenSlidersOverThirtyTwoBands) {
   }
   Equalizer::Levels low{};
   low[9] = -40;
-  EXPECT_EQ(uint8_t(Equalizer::record(low)[60]), 0xD8);
+  EXPECT_EQ(uint8_t(XaudioEngine::record(low)[60]), 0xD8);
 }
 
 TEST(Equalizer, HandlersSendWhatThePanelShows) {
@@ -126,7 +128,7 @@ TEST(Equalizer, ARaisedBandIsHeardLouderAndFlatChangesNothing) {
   const QString tone = QStringLiteral(KORVO_TEST_MEDIA "/tone5168.mp3");
   ASSERT_TRUE(QFileInfo::exists(tone)) << "the test media step did not make it";
   const std::vector<float> plain = decodeAll(tone, std::nullopt);
-  EXPECT_EQ(decodeAll(tone, Equalizer::record({})), plain);
+  EXPECT_EQ(decodeAll(tone, XaudioEngine::record({})), plain);
 
   struct Case {
     int level;
@@ -135,12 +137,12 @@ TEST(Equalizer, ARaisedBandIsHeardLouderAndFlatChangesNothing) {
   for (const Case& c : cases) {
     Equalizer::Levels levels{};
     levels[2] = c.level;
-    const double db = 20 * std::log10(rms(decodeAll(tone, Equalizer::record(levels))) / rms(plain));
+    const double db = 20 * std::log10(rms(decodeAll(tone, XaudioEngine::record(levels))) / rms(plain));
     EXPECT_GE(db, c.dbAtLeast) << c.level;
     EXPECT_LE(db, c.dbAtMost) << c.level;
   }
   // Every band up at a loud tone: bent below full scale, never cut.
-  std::vector<float> loud = decodeAll(tone, Equalizer::record({40, 40, 40, 40, 40, 40, 40, 40, 40, 40}));
+  std::vector<float> loud = decodeAll(tone, XaudioEngine::record({40, 40, 40, 40, 40, 40, 40, 40, 40, 40}));
   float peak = 0;
   for (float x : loud) peak = std::max(peak, std::fabs(x));
   EXPECT_LT(peak, 1.0f);
