@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/IniFile.h"
+#include "playback/PlaybackEngine.h"
 
 namespace {
 const QString P = QStringLiteral("Properties");
@@ -44,7 +45,7 @@ StoredSettings StoredSettings::read(const IniFile& ini) {
   s.PlaylistY = ini.readInteger("Playlist", "Y", 50);
   s.CheckDefault = ini.readBool(P, "CheckDefault", false);
   for (int i = 0; i < 10; ++i)
-    s.Equalizer[size_t(i)] = std::clamp(ini.readInteger("Equalizer", QString::asprintf("%02d", i + 1), 0), -40, 40);
+    s.Equalizer[size_t(i)] = std::clamp(ini.readInteger("Equalizer", QString::asprintf("%02d", i + 1), 0), -kBandLevelMax, kBandLevelMax);
   return s;
 }
 

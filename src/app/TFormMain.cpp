@@ -91,7 +91,7 @@ void TFormMain::FormCreate() {
   connect(trackName_, &TrackNameScroller::tick, this, &TFormMain::TimerAnalyzerTimer);
   cornerCheck_ = new QTimer(this);
   cornerCheck_->setSingleShot(true);
-  cornerCheck_->setInterval(54);
+  cornerCheck_->setInterval(TrackNameScroller::kTickMs);
   connect(cornerCheck_, &QTimer::timeout, this, [this] {
     if (awayFromItsCorner()) applySkinAgain(false);
   });

@@ -25,9 +25,12 @@ class Mixer {
   static constexpr size_t kMaxRenderFrames = 8192;
   static constexpr int kMaxSources = 8;
 
+  // A control's full level: unity gain.
+  static constexpr uint16_t kFullScale = 65535;
+
   struct Control {
-    std::atomic<uint16_t> left{65535};
-    std::atomic<uint16_t> right{65535};
+    std::atomic<uint16_t> left{kFullScale};
+    std::atomic<uint16_t> right{kFullScale};
     std::atomic<bool> mute{false};
   };
 
@@ -38,7 +41,7 @@ class Mixer {
   // straight line would do nearly everything in its last quarter; 65535 is
   // exactly unity, so a full-volume mix is bit-exact, and 0 is silence.
   static float gainOf(uint16_t level) {
-    const float x = float(level) / 65535.0f;
+    const float x = float(level) / float(kFullScale);
     return x * x * x;
   }
 

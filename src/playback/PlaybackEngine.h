@@ -7,8 +7,10 @@
 
 #include "playback/EngineRegistry.h"
 
-// The equalizer's ten bands, low to high, each -40 … 40 (±12 dB).
+// The equalizer's ten bands, low to high, each -kBandLevelMax …
+// kBandLevelMax (±12 dB).
 using BandLevels = std::array<int, 10>;
+constexpr int kBandLevelMax = 40;
 
 class DeviceUse;
 class Mixer;

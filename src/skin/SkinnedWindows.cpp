@@ -10,6 +10,8 @@
 #include "controls/TRDText.h"
 #include "controls/AnalyzerBox.h"
 #include "controls/TSlider.h"
+#include "audio/Mixer.h"
+#include "playback/PlaybackEngine.h"
 #include "skin/TNKImageForm.h"
 #include "ui/TFader.h"
 
@@ -62,13 +64,13 @@ MainControls MainControls::create(QWidget* form) {
   BUTTON(btnAboutTheArtist); BUTTON(CLBSaveTag); BUTTON(CLBRemoveTag);
 #undef BUTTON
   c.BarSeekHorz = slider(form, "BarSeekHorz", false, 0, 300, 1, 0);
-  c.BarVolHorz = slider(form, "BarVolHorz", false, 0, 65535, 1, 0);
+  c.BarVolHorz = slider(form, "BarVolHorz", false, 0, Mixer::kFullScale, 1, 0);
   c.BarBalanceHorz = slider(form, "BarBalanceHorz", false, 0, 100, 1, 50);
-  c.BarVolVert = slider(form, "BarVolVert", true, 0, 65535, 1, 0);
+  c.BarVolVert = slider(form, "BarVolVert", true, 0, Mixer::kFullScale, 1, 0);
   c.BarSeekVert = slider(form, "BarSeekVert", true, 0, 300, 10, 0);
   c.BarBalanceVert = slider(form, "BarBalanceVert", true, 0, 100, 1, 50);
   for (int i = 0; i < 10; ++i)
-    c.EQ[size_t(i)] = slider(form, qPrintable(QString::asprintf("EQ%02d", i + 1)), true, -40, 40, 1, 0);
+    c.EQ[size_t(i)] = slider(form, qPrintable(QString::asprintf("EQ%02d", i + 1)), true, -kBandLevelMax, kBandLevelMax, 1, 0);
   c.FFT = hidden<AnalyzerBox>(form, "FFT");
   c.TrackName = hidden<TRDText>(form, "TrackName");
   c.TrackName1 = hidden<QLabel>(form, "TrackName1");

@@ -41,7 +41,7 @@ void Equalizer::btnResetEQClick() {
 void Equalizer::EQ01MouseDown() { EQTrackPressed = true; }
 
 void Equalizer::EQ01MouseMove(TSlider* band) {
-  if (EQTrackPressed) band->setValue(40);
+  if (EQTrackPressed) band->setValue(kBandLevelMax);
 }
 
 void Equalizer::EQ01MouseUp() { EQTrackPressed = false; }

@@ -64,7 +64,7 @@ bool SoftwareMixerDevice::setDetails(uint32_t control, int channels, int, const 
     c->mute = values[0] != 0;
     return true;
   }
-  const auto level = [](int32_t v) { return uint16_t(std::clamp(v, 0, 65535)); };
+  const auto level = [](int32_t v) { return uint16_t(std::clamp<int32_t>(v, 0, Mixer::kFullScale)); };
   c->left = level(values[0]);
   c->right = level(channels > 1 && values.size() > 1 ? values[1] : values[0]);
   return true;
@@ -73,8 +73,8 @@ bool SoftwareMixerDevice::setDetails(uint32_t control, int channels, int, const 
 void SoftwareMixerDevice::load(const QString& path) {
   IniFile ini(path);
   const auto read = [&](const QString& section, Mixer::Control& c) {
-    c.left = uint16_t(std::clamp(ini.readInteger(section, "Left", c.left), 0, 65535));
-    c.right = uint16_t(std::clamp(ini.readInteger(section, "Right", c.right), 0, 65535));
+    c.left = uint16_t(std::clamp<int>(ini.readInteger(section, "Left", c.left), 0, Mixer::kFullScale));
+    c.right = uint16_t(std::clamp<int>(ini.readInteger(section, "Right", c.right), 0, Mixer::kFullScale));
     c.mute = ini.readBool(section, "Mute", c.mute);
   };
   read(Mixer::destinationName(), mixer_.master());

@@ -81,15 +81,21 @@ void VolumeControls::BarVolHorzStopTracking() {
   name_.setScrolling(true);
 }
 
+namespace {
+// The balance bar (0 … 100): above the centre zone only the right channel
+// plays, below it only the left; released inside it the bar snaps to 50.
+constexpr int kCentreLow = 40, kCentreHigh = 60, kCentre = 50;
+}  // namespace
+
 void VolumeControls::BarBalanceHorzChange() {
   const int v = balHorz_->Value();
   name_.setScrolling(false);
-  if (v > 60) {
+  if (v > kCentreHigh) {
     // A channel at 1 is silent in practice.
     mixer_.WriteLineLevels(0, -1, 1, MasterLeft, 0);
     view_.ShowTrackName(QStringLiteral("RIGHT"));
     name_.placeText(name_.boxWidth() - name_.textWidth());
-  } else if (v >= 40) {
+  } else if (v >= kCentreLow) {
     mixer_.WriteLineLevels(0, -1, MasterLeft, MasterLeft, MasterMute);
     view_.ShowTrackName(QStringLiteral("CENTER"));
     name_.placeText(name_.boxWidth() / 2 - name_.textWidth() / 2);
@@ -104,7 +110,7 @@ void VolumeControls::BarBalanceVertChange() { balHorz_->setValue(balVert_->Value
 
 void VolumeControls::BarBalanceHorzStopTracking() {
   const int v = balHorz_->Value();
-  if (v > 40 && v < 60) balHorz_->setValue(50);
+  if (v > kCentreLow && v < kCentreHigh) balHorz_->setValue(kCentre);
   view_.ShowTrackName(name_.display().SavedTrackName);
   name_.setScrolling(true);
 }

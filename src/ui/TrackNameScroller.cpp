@@ -8,7 +8,7 @@
 TrackNameScroller::TrackNameScroller(TRDText* trackName, QLabel* trackName1, QObject* parent)
     : QObject(parent), name_(trackName), name1_(trackName1), timer_(new QTimer(this)) {
   display_.OffsetX = name_->width();
-  timer_->setInterval(54);
+  timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, &TrackNameScroller::tick);
 }
 

@@ -17,6 +17,9 @@ class TRDText;
 class TrackNameScroller : public QObject {
   Q_OBJECT
  public:
+  // The analyser's and the scrolling name's tick.
+  static constexpr int kTickMs = 54;
+
   TrackNameScroller(TRDText* trackName, QLabel* trackName1, QObject* parent = nullptr);
 
   const TrackNameDisplay& display() const { return display_; }

@@ -5,6 +5,7 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/Mixer.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/xaudio/XaudioDecoder.h"
 
 TXaudioPlayer::TXaudioPlayer(Mixer& mixer, DeviceUse* device, QObject* parent)
@@ -28,7 +29,7 @@ TXaudioPlayer::~TXaudioPlayer() {
   if (device_) device_->setDeviceNeeded(this, false);
 }
 
-double TXaudioPlayer::bandGainDb(int level) { return std::clamp(level, -40, 40) * 0.3; }
+double TXaudioPlayer::bandGainDb(int level) { return std::clamp(level, -kBandLevelMax, kBandLevelMax) * 0.3; }
 
 void TXaudioPlayer::send(int command, bool newGeneration, const QString& text, unsigned a, unsigned b,
                          const std::optional<CodecEqualizer>& eq) {

@@ -301,13 +301,14 @@ void XaudioDecoder::reportProgress(bool force) {
   const auto now = std::chrono::steady_clock::now();
   const int64_t played = playedFrames();
   const int64_t total = stream_.totalFrames();
-  const unsigned offset = total > 0 ? unsigned(std::min<int64_t>(400, played * 400 / total)) : 0;
+  constexpr int64_t kRange = 400;  // the seek bar's steps (XaudioEngine::kSeekRange)
+  const unsigned offset = total > 0 ? unsigned(std::min<int64_t>(kRange, played * kRange / total)) : 0;
   // Only a bar that would move is told (a long file moves it rarely): each
   // report wakes the window.
   if (force || (now - lastPosition_ >= kPositionEvery && int(offset) != lastOffset_)) {
     lastPosition_ = now;
     lastOffset_ = int(offset);
-    notify(Kind::Position, int(offset), 400);
+    notify(Kind::Position, int(offset), int(kRange));
   }
   const int second = int(played / stream_.rate());
   if (second != lastSecond_) {

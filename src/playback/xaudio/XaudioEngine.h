@@ -52,7 +52,7 @@ class XaudioEngine : public PlaybackEngine {
     CodecEqualizer r{};
     for (int band = 0; band < 32; ++band) {
       const int slider = band < 24 ? band / 3 : 8 + (band - 24) / 4;
-      const auto level = int8_t(std::clamp(levels[size_t(slider)], -40, 40));
+      const auto level = int8_t(std::clamp(levels[size_t(slider)], -kBandLevelMax, kBandLevelMax));
       r[size_t(band)] = level;
       r[size_t(band + 32)] = level;
     }
