@@ -23,16 +23,16 @@ Mpris::Hooks mediaControlHooks(const MediaControlParts& p) {
   PlaybackController* c = &p.controller;
   h.play = [c] {
     if (c->IsPaused())
-      c->btnPauseClick();
+      c->togglePause();
     else if (!c->IsPlaying())
-      c->btnPlayClick();
+      c->play();
   };
   h.pause = [c] {
-    if (c->IsPlaying() && !c->IsPaused()) c->btnPauseClick();
+    if (c->IsPlaying() && !c->IsPaused()) c->togglePause();
   };
-  h.stop = [c] { c->btnStopClick(); };
-  h.next = [c] { c->btnNextClick(); };
-  h.previous = [c] { c->btnPrevClick(); };
+  h.stop = [c] { c->stop(); };
+  h.next = [c] { c->next(); };
+  h.previous = [c] { c->previous(); };
   QWidget* w = &p.window;
   h.raise = [w] {
     w->show();

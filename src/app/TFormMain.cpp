@@ -179,8 +179,8 @@ void TFormMain::wireControls() {
   const auto click = [this](TClearButton* b, auto fn) { connect(b, &TClearButton::OnClick, this, fn); };
   PlaybackController* p = controller_;
   using C = PlaybackController;
-  for (const auto& [b, fn] : {std::pair{c_.btnPlay, &C::btnPlayClick}, {c_.btnPause, &C::btnPauseClick},
-                              {c_.btnStop, &C::btnStopClick}, {c_.btnNext, &C::btnNextClick}, {c_.btnPrev, &C::btnPrevClick}})
+  for (const auto& [b, fn] : {std::pair{c_.btnPlay, &C::play}, {c_.btnPause, &C::togglePause},
+                              {c_.btnStop, &C::stop}, {c_.btnNext, &C::next}, {c_.btnPrev, &C::previous}})
     connect(b, &TClearButton::OnClick, p, fn);
   click(c_.btnOpen, [this] { btnOpenClick(); });
   click(c_.btnPlaylist, [this] { btnPlaylistClick(); });
@@ -202,8 +202,8 @@ void TFormMain::wireControls() {
     connect(bar, &TSlider::OnStopTracking, this, [this] { position_->BarSeekHorzStopTracking(); });
   connect(c_.BarSeekVert, &TSlider::OnChange, this, [this] { c_.BarSeekHorz->setValue(c_.BarSeekVert->Value()); });
 
-  for (const auto& [t, fn] : {std::pair{c_.clbStopAtEOF, &C::clbStopatEOFClick}, {c_.MMBShuffle, &C::MMBShuffleClick},
-                              {c_.MMBRepeat, &C::MMBRepeatClick}})
+  for (const auto& [t, fn] : {std::pair{c_.clbStopAtEOF, &C::toggleStopAtEnd}, {c_.MMBShuffle, &C::toggleShuffle},
+                              {c_.MMBRepeat, &C::toggleRepeat}})
     connect(t, &TImage::clicked, p, fn);
   const auto fadeToggle = [this] {
     viewState_.fade = viewState_.fade == FadeMode::Blend ? FadeMode::Dissolve : FadeMode::Blend;
@@ -375,7 +375,7 @@ void TFormMain::FormClose() {
   closed_ = true;
   trackName_->stop();
   Vumeter1->ClosePeakMeter();
-  controller_->btnStopClick();
+  controller_->stop();
   xaudio_->Exit();
   QStringList failures;
   QString error;

@@ -61,7 +61,7 @@ void PlaybackController::runDeferred() {
 
 void PlaybackController::PlayPath(const QString& path) {
   if (laterIfStarting([this, path] { PlayPath(path); })) return;
-  btnStopClick();
+  stop();
   if (EngineRegistry::isPlaylistFile(path)) {
     emit playlistFileChosen(path);
     return;
@@ -98,7 +98,7 @@ void PlaybackController::PlayPath(const QString& path) {
     return;
   }
   if (d->stopsAgainBeforeStart) {
-    btnStopClick();
+    stop();
     // That stop is the library's; the item still starts, and counts as
     // playing, or the analyser would rest and Play/Pause (a media key)
     // would start it over instead of pausing it.
@@ -136,8 +136,8 @@ void PlaybackController::PlayPath(const QString& path) {
   startedPath_ = path;
 }
 
-void PlaybackController::btnStopClick() {
-  if (laterIfStarting([this] { btnStopClick(); })) return;
+void PlaybackController::stop() {
+  if (laterIfStarting([this] { stop(); })) return;
   setPlaying(false);
   view_.repaintAnalyser();
   view_.setSeekPosition(0);
@@ -148,8 +148,8 @@ void PlaybackController::btnStopClick() {
   if (PlaybackEngine* e = current(); e && !EngineRegistry::describe(kind_).hearsEveryStop) e->stop();
 }
 
-void PlaybackController::btnPlayClick() {
-  if (laterIfStarting([this] { btnPlayClick(); })) return;
+void PlaybackController::play() {
+  if (laterIfStarting([this] { play(); })) return;
   setPlaying(true);
   if (paused_) {
     if (PlaybackEngine* e = current()) e->resume();
@@ -159,8 +159,8 @@ void PlaybackController::btnPlayClick() {
   paused_ = false;
 }
 
-void PlaybackController::btnPauseClick() {
-  if (laterIfStarting([this] { btnPauseClick(); })) return;
+void PlaybackController::togglePause() {
+  if (laterIfStarting([this] { togglePause(); })) return;
   PlaybackEngine* e = current();
   // An engine that cannot pause goes on playing, and the player says so
   // rather than claiming a pause the listener does not hear.
@@ -182,16 +182,16 @@ void PlaybackController::goTo(int index) {
   PlayPath(currentPath_);
 }
 
-void PlaybackController::btnNextClick() {
-  if (laterIfStarting([this] { btnNextClick(); })) return;
+void PlaybackController::next() {
+  if (laterIfStarting([this] { next(); })) return;
   const int n = queue_.count();
   if (n == 0) return;
   const int i = queue_.NavigationIndex();
   goTo(shuffle_ ? int(QRandomGenerator::global()->bounded(n)) : (i < n - 1 ? i + 1 : 0));
 }
 
-void PlaybackController::btnPrevClick() {
-  if (laterIfStarting([this] { btnPrevClick(); })) return;
+void PlaybackController::previous() {
+  if (laterIfStarting([this] { previous(); })) return;
   const int n = queue_.count();
   if (n == 0) return;
   const int i = queue_.NavigationIndex();
@@ -201,7 +201,7 @@ void PlaybackController::btnPrevClick() {
 void PlaybackController::TrackFinished() {
   if (laterIfStarting([this] { TrackFinished(); })) return;
   if (stopAtEnd_) {
-    btnStopClick();
+    stop();
   } else if (repeat_) {
     // Repeat plays the item again whatever engine plays it: from its start
     // where the engine can, else started anew.
@@ -216,21 +216,21 @@ void PlaybackController::TrackFinished() {
     view_.repaintAnalyser();
     currentPath_ = startedPath_;
   } else {
-    btnNextClick();
+    next();
   }
 }
 
-void PlaybackController::clbStopatEOFClick() {
+void PlaybackController::toggleStopAtEnd() {
   stopAtEnd_ = !stopAtEnd_;
   emit flagsChanged();
 }
 
-void PlaybackController::MMBShuffleClick() {
+void PlaybackController::toggleShuffle() {
   shuffle_ = !shuffle_;
   emit flagsChanged();
 }
 
-void PlaybackController::MMBRepeatClick() {
+void PlaybackController::toggleRepeat() {
   repeat_ = !repeat_;
   emit flagsChanged();
 }

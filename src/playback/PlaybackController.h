@@ -33,15 +33,17 @@ class PlaybackController : public QObject {
   PlaybackEngine* engine(EngineKind kind) const { return engines_.value(kind).get(); }
 
   void PlayPath(const QString& path);
-  void btnPlayClick();
-  void btnPauseClick();
-  void btnStopClick();
-  void btnNextClick();
-  void btnPrevClick();
+  // The transport: what the window's buttons (btnPlay …), the main and tray
+  // menus (menuPlay, Play1 …) and the desktop's media controls do.
+  void play();
+  void togglePause();
+  void stop();
+  void next();
+  void previous();
   void TrackFinished();
-  void clbStopatEOFClick();
-  void MMBShuffleClick();
-  void MMBRepeatClick();
+  void toggleStopAtEnd();
+  void toggleShuffle();
+  void toggleRepeat();
 
   // The equalizer (nullopt: off), for every engine, those made later too.
   void setEqualizer(const std::optional<BandLevels>& levels);

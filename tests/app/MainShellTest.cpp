@@ -179,7 +179,7 @@ TEST(MainMenu, ExitAndTheCloseButtonEndTheSameWayWithTheSettingsWritten) {
   for (const char* how : {"Exit1", "Exit2", "btnClose"}) {
     SCOPED_TRACE(how);
     Player p("[Properties]\nCheckDefault=1\nRep=0\n");
-    p.w->controller().MMBRepeatClick();
+    p.w->controller().toggleRepeat();
     EXPECT_TRUE(p.w->menu().entry("menuRepeat")->isChecked()) << "the hidden entry follows the toggle";
     if (QString(how) == "btnClose")
       emit p.w->controls().btnClose->OnClick(p.w->controls().btnClose);

@@ -105,7 +105,7 @@ TEST(TFormMain, RemembersTheDefaultListAndItsFlags) {
     EXPECT_TRUE(w.controller().ShuffleOn());
     EXPECT_EQ(w.pos(), QPoint(33, 44));
     w.playlistController().AddMediaOpenDialog({b}, false);
-    w.controller().MMBRepeatClick();
+    w.controller().toggleRepeat();
     w.close();
   }
   EXPECT_EQ(PlaylistFile::read(h.path + "korvopl.m3u").entries, QStringList({a, b}));
@@ -595,9 +595,9 @@ TEST_F(TFormMainPanels, APanelSwitchFadesAndTheTogglesShowTheirStateFromThePress
   ASSERT_NE(off, on);
   const bool initially = w.controller().RepeatOn();
   EXPECT_EQ(repeat->picture(), initially ? on : off);
-  w.controller().MMBRepeatClick();
+  w.controller().toggleRepeat();
   EXPECT_EQ(repeat->picture(), initially ? off : on);
-  w.controller().MMBRepeatClick();
+  w.controller().toggleRepeat();
   EXPECT_EQ(repeat->picture(), initially ? on : off);
 }
 
@@ -699,8 +699,8 @@ TEST(TFormMain, TheCloseSavesTheSettingsOnceAndWhole) {
     TFormMain w(h.path, QString(), std::move(owned));
     w.show();
     w.playlistController().AddMediaOpenDialog({h.file("a.mp3")}, false);
-    w.controller().MMBShuffleClick();
-    w.controller().MMBRepeatClick();
+    w.controller().toggleShuffle();
+    w.controller().toggleRepeat();
     const QByteArray before = testmedia::readFile(h.path + "Korvo.ini");
     savesStarted = 0;
     AtomicFile::setWriterForTests(fail ? failHalfWay : countingWriter);

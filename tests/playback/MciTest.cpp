@@ -344,9 +344,9 @@ TEST(CdPlayerEngine, SeeksWithinTheTrackAndMovesOnToTheNext) {
   EXPECT_TRUE(cd.controller.IsPlaying());
 
   // Pause and Pause again on a CD track.
-  cd.controller.btnPauseClick();
+  cd.controller.togglePause();
   EXPECT_EQ(static_cast<CdPlayerEngine*>(e)->CDPlayer.Mode(), Modes::mpPaused);
-  cd.controller.btnPauseClick();
+  cd.controller.togglePause();
   EXPECT_EQ(static_cast<CdPlayerEngine*>(e)->CDPlayer.Mode(), Modes::mpPlaying);
 }
 
@@ -476,7 +476,7 @@ TEST(CdPlayerEngine, HostileSheetsInAPlaylistEntrySayWhy) {
     if (!name.startsWith("seed-")) {
       EXPECT_TRUE(refused) << name.toStdString();
     }
-    cd.controller.btnStopClick();
+    cd.controller.stop();
   }
 }
 

@@ -160,7 +160,7 @@ TEST(ModEngine, PauseHoldsTheSongAndPlayGoesOn) {
   PlaybackEngine* mod = controller.engine(EngineKind::ModPlayer);
   controller.PlayPath(module);
   ASSERT_TRUE(testmedia::waitFor([&] { return mod->position() >= 20; }, 10000));
-  controller.btnPauseClick();
+  controller.togglePause();
   EXPECT_TRUE(controller.IsPaused());
   EXPECT_FALSE(controller.IsPlaying());
   const int held = mod->position();
@@ -179,7 +179,7 @@ TEST(ModEngine, PauseHoldsTheSongAndPlayGoesOn) {
                                    [](int16_t v) { return v == 0; });
     EXPECT_TRUE(quiet);
   }
-  controller.btnPlayClick();
+  controller.play();
   EXPECT_TRUE(controller.IsPlaying());
   EXPECT_FALSE(controller.IsPaused());
   EXPECT_GE(mod->position(), held);  // not rewound

@@ -95,7 +95,7 @@ TEST(PlaybackController, CommandsThatComeDuringAStartRunAfterIt) {
   r.controller.setEngine(std::unique_ptr<PlaybackEngine>(e));
   const QString song = r.file("a.mod"), other = r.file("b.mod");
   e->duringStart = [&] {
-    r.controller.btnStopClick();
+    r.controller.stop();
     r.controller.PlayPath(other);
   };
   r.controller.PlayPath(song);
@@ -122,7 +122,7 @@ TEST(PlaybackController, NavigationWrapsAndShuffles) {
     for (int i = 0; i < c.count; ++i) files << r.file(QString("t%1.mp3").arg(i));
     r.adder.AddMediaOpenDialog(files, false);
     r.playlist.setNavigationIndex(c.index);
-    c.next ? r.controller.btnNextClick() : r.controller.btnPrevClick();
+    c.next ? r.controller.next() : r.controller.previous();
     EXPECT_EQ(r.playlist.NavigationIndex(), c.expected) << c.count << " " << c.index << " " << c.next;
     EXPECT_EQ(r.controller.CurrentPath(), files[c.expected]);
     EXPECT_EQ(r.playlist.selectedIndex(), c.expected);
@@ -133,10 +133,10 @@ TEST(PlaybackController, NavigationWrapsAndShuffles) {
   QStringList files;
   for (int i = 0; i < 3; ++i) files << r.file(QString("s%1.mp3").arg(i));
   r.adder.AddMediaOpenDialog(files, false);
-  r.controller.MMBShuffleClick();
+  r.controller.toggleShuffle();
   QSet<int> seen;
   for (int i = 0; i < 60; ++i) {
-    i % 2 ? r.controller.btnNextClick() : r.controller.btnPrevClick();
+    i % 2 ? r.controller.next() : r.controller.previous();
     seen.insert(r.playlist.NavigationIndex());
   }
   EXPECT_EQ(seen, QSet<int>({0, 1, 2}));
@@ -146,41 +146,41 @@ TEST(PlaybackController, PauseStopAndPlay) {
   Rig r;
   const QString a = r.file("a.mp3");
   r.controller.setCurrentPath(a);
-  r.controller.btnPlayClick();
+  r.controller.play();
   EXPECT_EQ(r.opened(), QStringList({"InputOpen " + a}));
   r.xaudio.log.clear();
 
-  r.controller.btnPauseClick();
+  r.controller.togglePause();
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}));
   EXPECT_TRUE(r.controller.IsPaused());
   EXPECT_FALSE(r.controller.IsPlaying());
-  r.controller.btnPlayClick();  // resumes, does not reopen
+  r.controller.play();  // resumes, does not reopen
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause", "Play"}));
   EXPECT_FALSE(r.controller.IsPaused());
 
-  r.controller.btnPauseClick();
-  r.controller.btnPauseClick();  // a second pause resumes
+  r.controller.togglePause();
+  r.controller.togglePause();  // a second pause resumes
   EXPECT_EQ(r.xaudio.log.mid(2), QStringList({"Pause", "Play"}));
 
   r.xaudio.log.clear();
-  r.controller.btnPauseClick();
-  r.controller.btnStopClick();  // stop keeps IsPaused, so Play resumes the stopped engine
+  r.controller.togglePause();
+  r.controller.stop();  // stop keeps IsPaused, so Play resumes the stopped engine
   EXPECT_TRUE(r.controller.IsPaused());
-  r.controller.btnPlayClick();
+  r.controller.play();
   EXPECT_EQ(r.xaudio.log, QStringList({"Pause"}) + stopCommands() + QStringList({"Play"}));
 
   // Every engine pauses and resumes, modules too.
   auto* mod = new FakeEngine(EngineKind::ModPlayer);
   r.controller.setEngine(std::unique_ptr<PlaybackEngine>(mod));
-  r.controller.btnPlayClick();  // leaves the pause the MPEG item was in
+  r.controller.play();  // leaves the pause the MPEG item was in
   r.controller.PlayPath(r.file("song.mod"));
   EXPECT_TRUE(r.controller.IsPlaying());
   r.xaudio.log.clear();
   mod->log.clear();
-  r.controller.btnPauseClick();
+  r.controller.togglePause();
   EXPECT_TRUE(r.controller.IsPaused());
   EXPECT_FALSE(r.controller.IsPlaying());
-  r.controller.btnPlayClick();
+  r.controller.play();
   EXPECT_EQ(mod->log, QStringList({"pause", "resume"}));
   EXPECT_TRUE(r.controller.IsPlaying());
 }
@@ -193,15 +193,15 @@ TEST(PlaybackController, PlayAfterStopReplaysAnItemStartedFromOutside) {
     Rig r;
     const QString a = stream ? QStringLiteral("http://127.0.0.1:1/live") : r.file("Music/a.mp3");
     r.controller.PlayPath(a);
-    r.controller.btnStopClick();
+    r.controller.stop();
     r.xaudio.log.clear();
-    r.controller.btnPlayClick();
+    r.controller.play();
     EXPECT_EQ(r.opened(), QStringList({"InputOpen " + a})) << stream;
     EXPECT_EQ(r.view.trackName, EngineRegistry::displayName(a)) << stream;
     EXPECT_TRUE(r.controller.IsPlaying()) << stream;
     r.xaudio.log.clear();
-    r.controller.btnPauseClick();
-    r.controller.btnPlayClick();
+    r.controller.togglePause();
+    r.controller.play();
     EXPECT_EQ(r.xaudio.log, QStringList({"Pause", "Play"})) << stream;  // resumed, not reopened
   }
 }
@@ -230,12 +230,12 @@ TEST(PlaybackController, NextGoesOnFromTheItemThatPlayed) {
     r.adder.AddMediaPlaylist(false);
     ASSERT_EQ(r.playlist.NavigationIndex(), -1) << c.name;
     if (c.played < 0)
-      r.controller.btnPlayClick();
+      r.controller.play();
     else
       r.controller.PlayPath(files[c.played]);
     EXPECT_EQ(r.opened(), QStringList({"InputOpen " + files[std::max(0, c.played)]})) << c.name;
     r.xaudio.log.clear();
-    c.next ? r.controller.btnNextClick() : r.controller.btnPrevClick();
+    c.next ? r.controller.next() : r.controller.previous();
     EXPECT_EQ(r.opened(), QStringList({"InputOpen " + files[c.expected]})) << c.name;
   }
 }
@@ -285,7 +285,7 @@ TEST(PlaybackController, EndOfTrackPolicy) {
     lone.controller.TrackFinished();
     EXPECT_TRUE(lone.xaudio.log.isEmpty());
     EXPECT_FALSE(lone.controller.IsPlaying());
-    lone.controller.btnPlayClick();
+    lone.controller.play();
     EXPECT_EQ(lone.opened(), QStringList({"InputOpen " + c}));
     EXPECT_TRUE(lone.controller.IsPlaying());
   }

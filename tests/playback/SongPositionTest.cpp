@@ -127,7 +127,7 @@ TEST(SongPosition, PositionTimerFollowsTheChosenEngine) {
     EXPECT_EQ(r.position.positionTimerRunning(), s.running) << s.item;
   }
   r.controller.PlayPath(r.file("e.vqf"));
-  r.controller.btnStopClick();
+  r.controller.stop();
   EXPECT_TRUE(r.position.positionTimerRunning());  // stopped, still read
 }
 

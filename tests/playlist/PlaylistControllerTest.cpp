@@ -170,7 +170,7 @@ TEST(PlaylistCommands, SelectionDeleteAndMove) {
   EXPECT_EQ(r.playlist.selectedIndex(), 1);  // the item that moved up
   EXPECT_EQ(r.playlist.NavigationIndex(), -1);
   EXPECT_EQ(r.controller.CurrentPath(), b);
-  r.controller.btnNextClick();
+  r.controller.next();
   EXPECT_EQ(r.opened().last(), "InputOpen " + a);
 
   r.playlist.move(0, 1);
@@ -187,7 +187,7 @@ TEST(PlaylistCommands, SelectionDeleteAndMove) {
   EXPECT_EQ(r.playlist.count(), 0);
   EXPECT_EQ(r.playlist.FindPath(a), -1);
   const int before = r.opened().size();
-  r.controller.btnNextClick();  // nothing to go to
+  r.controller.next();  // nothing to go to
   EXPECT_EQ(r.opened().size(), before);
 }
 
