@@ -38,7 +38,7 @@ void TXaudioPlayer::send(int command, bool newGeneration, const QString& text, u
     // No mixer input: every attempt to play is refused as it would be for
     // an input that cannot be opened.
     if (command == XaudioCommand::InputOpen || command == XaudioCommand::Play)
-      post(Notification{Notification::Nack, generation_, command, 0, 0, 0, QString(), {}});
+      post(Notification{generation_, Nack{command, QString()}});
     return;
   }
   decoder_->post(XaudioDecoder::Command{command, generation_, text, a, b, eq});
@@ -61,17 +61,27 @@ void TXaudioPlayer::SetCodecEqualizer(const std::optional<CodecEqualizer>& level
   send(XaudioCommand::SetCodecEqualizer, false, {}, 0, 0, levels);
 }
 
+namespace {
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+}  // namespace
+
 void TXaudioPlayer::deliver(const Notification& n) {
   if (n.generation != generation_) return;
-  switch (n.kind) {
-    case Notification::State: emit NotifyPlayerState(n.a); break;
-    case Notification::Nack: emit NotifyNack(n.a, n.text); break;
-    case Notification::Position: emit NotifyInputPosition(unsigned(n.a), unsigned(n.b)); break;
-    case Notification::Timecode: emit NotifyInputTimecode(n.a, n.b, n.c, n.d); break;
-    case Notification::Duration: emit NotifyInputDuration(unsigned(n.a)); break;
-    case Notification::StreamInfo: emit NotifyInputStreamInfo(n.a, n.b); break;
-    case Notification::Name: emit NotifyInputName(n.text); break;
-    case Notification::Tags: emit NotifyInputTags(n.texts.value(0), n.texts.value(1), n.texts.value(2)); break;
-    case Notification::StreamTitle: emit NotifyStreamTitle(n.text); break;
-  }
+  std::visit(Overloaded{
+                 [this](const State& e) { emit NotifyPlayerState(e.state); },
+                 [this](const Nack& e) { emit NotifyNack(e.command, e.reason); },
+                 [this](const Position& e) { emit NotifyInputPosition(e.offset, e.range); },
+                 [this](const Timecode& e) { emit NotifyInputTimecode(e.hours, e.minutes, e.seconds, e.fractions); },
+                 [this](const Duration& e) { emit NotifyInputDuration(e.seconds); },
+                 [this](const StreamInfo& e) { emit NotifyInputStreamInfo(e.kbps, e.hz); },
+                 [this](const Name& e) { emit NotifyInputName(e.name); },
+                 [this](const Tags& e) { emit NotifyInputTags(e.title, e.artist, e.album); },
+                 [this](const StreamTitle& e) { emit NotifyStreamTitle(e.title); },
+             },
+             n.event);
 }

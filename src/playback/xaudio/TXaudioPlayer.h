@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <variant>
 
 #include "platform/UiInbox.h"
 #include "playback/xaudio/XaudioCommands.h"
@@ -52,19 +53,26 @@ class TXaudioPlayer : public QObject, public XaudioCommands {
 
   static constexpr int kBands = 32;
 
-  // Used by the decoder thread to hand a notification over; deliver()
-  // runs on the UI thread, in the order posted.
+  // What the decoder thread tells, one struct a kind; deliver() turns each
+  // into its signal on the UI thread, in the order posted.
+  struct State { int state; };                     // XaudioState
+  struct Nack { int command; QString reason; };    // the refused XaudioCommand
+  struct Position { unsigned offset, range; };
+  struct Timecode { int hours, minutes, seconds, fractions; };
+  struct Duration { unsigned seconds; };
+  struct StreamInfo { int kbps, hz; };
+  struct Name { QString name; };
+  struct Tags { QString title, artist, album; };   // the file's ID3v2 tag
+  struct StreamTitle { QString title; };
+  using Event = std::variant<State, Nack, Position, Timecode, Duration, StreamInfo, Name, Tags, StreamTitle>;
   struct Notification {
-    enum Kind { State, Nack, Position, Timecode, Duration, StreamInfo, Name, Tags, StreamTitle } kind;
     uint64_t generation = 0;
-    int a = 0, b = 0, c = 0, d = 0;
-    QString text;
-    QStringList texts;  // Tags: title, artist, album
+    Event event;
   };
   // Where the bar stands and the elapsed time come several times a second
   // and can wait for the window's next analyser tick: only the rest wakes it.
   void post(Notification n) {
-    if (n.kind == Notification::Position || n.kind == Notification::Timecode)
+    if (std::holds_alternative<Position>(n.event) || std::holds_alternative<Timecode>(n.event))
       inbox_.pushLazy(std::move(n));
     else
       inbox_.push(std::move(n));

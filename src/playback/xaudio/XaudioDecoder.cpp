@@ -8,7 +8,7 @@
 #include "playback/EngineRegistry.h"
 
 namespace {
-using Kind = TXaudioPlayer::Notification::Kind;
+using T = TXaudioPlayer;
 constexpr auto kPositionEvery = std::chrono::milliseconds(250);
 // A stream starts to be heard with this much decoded: soon after Play on a
 // near server, and enough to ride out a late packet.
@@ -43,8 +43,8 @@ void XaudioDecoder::post(Command c) {
   wake_.notify_one();
 }
 
-void XaudioDecoder::notify(Kind k, int a, int b, int c, int d, const QString& text) {
-  TXaudioPlayer::Notification n{k, generation_, a, b, c, d, text, {}};
+void XaudioDecoder::notify(TXaudioPlayer::Event event) {
+  TXaudioPlayer::Notification n{generation_, std::move(event)};
   owner_->post(std::move(n));
 }
 
@@ -102,20 +102,20 @@ bool XaudioDecoder::handle(const Command& c) {
       // A stopped stream was let go: Play calls the station again.
       if (!stream_.isOpen() && !streamPath_.isEmpty()) openInput(streamPath_);
       if (!stream_.isOpen()) {
-        notify(Kind::Nack, XaudioCommand::Play);
+        notify(T::Nack{XaudioCommand::Play, QString()});
         break;
       }
       playing_ = true;
       gated_ = source_->ring().availableFrames() < startCushion();
       source_->setActive(!gated_);
-      notify(Kind::State, XaudioState::Playing);
+      notify(T::State{XaudioState::Playing});
       reportProgress(true);
       break;
     case XaudioCommand::Pause:
       if (playing_) {
         playing_ = false;
         source_->setActive(false);
-        notify(Kind::State, XaudioState::Paused);
+        notify(T::State{XaudioState::Paused});
       }
       break;
     case XaudioCommand::Stop:
@@ -128,7 +128,7 @@ bool XaudioDecoder::handle(const Command& c) {
       } else if (stream_.isOpen()) {
         seekToFrame(0);
       }
-      notify(Kind::State, XaudioState::Stopped);
+      notify(T::State{XaudioState::Stopped});
       break;
     case XaudioCommand::InputSeek:
       if (stream_.isOpen() && c.b > 0 && stream_.seekable()) {
@@ -162,27 +162,25 @@ void XaudioDecoder::openInput(const QString& path) {
   titles_.clear();
   framesMade_ = 0;
   if (!stream_.open(path)) {
-    notify(Kind::Nack, XaudioCommand::InputOpen, 0, 0, 0, stream_.openError());
+    notify(T::Nack{XaudioCommand::InputOpen, stream_.openError()});
     return;
   }
   baseFrame_ = 0;
   consumedAtBase_ = consumedAtOpen_ = source_->consumedFrames();
   decodeDone_ = false;
   lastSecond_ = -1;
-  notify(Kind::Name, 0, 0, 0, 0, path);
+  notify(T::Name{path});
   if (!stream_.isStream()) {
     const MpegStream::Tags tags = stream_.id3v2Tags();
-    TXaudioPlayer::Notification n{Kind::Tags, generation_, 0, 0, 0, 0, {}, {}};
-    n.texts = QStringList{tags.title, tags.artist, tags.album};
-    owner_->post(std::move(n));
+    notify(T::Tags{tags.title, tags.artist, tags.album});
   }
   if (stream_.isStream()) {
     // Length unknown; the sound's figures come with its first frame.
-    notify(Kind::Duration, 0);
+    notify(T::Duration{0});
     return;
   }
-  notify(Kind::Duration, int(stream_.totalFrames() / stream_.rate()));
-  notify(Kind::StreamInfo, stream_.bitrateKbps(), int(stream_.rate()));
+  notify(T::Duration{unsigned(stream_.totalFrames() / stream_.rate())});
+  notify(T::StreamInfo{stream_.bitrateKbps(), int(stream_.rate())});
 }
 
 uint64_t XaudioDecoder::heardSinceOpen() const { return source_->consumedFrames() - consumedAtOpen_; }
@@ -193,7 +191,7 @@ void XaudioDecoder::takeStreamNews() {
   if (!streamInfoSent_ && stream_.rate() > 0) {
     streamInfoSent_ = true;
     const int kbps = stream_.bitrateKbps() > 0 ? stream_.bitrateKbps() : http->stationKbps();
-    notify(Kind::StreamInfo, kbps, int(stream_.rate()));
+    notify(T::StreamInfo{kbps, int(stream_.rate())});
     if (!http->stationName().isEmpty()) titles_.push_back(Title{0, http->stationName()});
   }
   for (IcyDemuxer::Title& t : http->takeTitles()) {
@@ -274,9 +272,9 @@ void XaudioDecoder::fill() {
         reportProgress(true);
         const QString why = stream_.streamError();
         if (stream_.isStream() && !why.isEmpty())
-          notify(Kind::Nack, framesMade_ > 0 ? XaudioCommand::Play : XaudioCommand::InputOpen, 0, 0, 0, why);
+          notify(T::Nack{framesMade_ > 0 ? XaudioCommand::Play : XaudioCommand::InputOpen, why});
         else
-          notify(Kind::State, XaudioState::EndOfInput);
+          notify(T::State{XaudioState::EndOfInput});
       }
       return;
     }
@@ -294,7 +292,7 @@ void XaudioDecoder::reportProgress(bool force) {
   // what it has taken for a while before it is heard.
   const auto latency = int64_t(mixer_ ? mixer_->outputLatencyFrames() : 0);
   while (!titles_.empty() && int64_t(heardSinceOpen()) >= titles_.front().frame + latency) {
-    notify(Kind::StreamTitle, 0, 0, 0, 0, titles_.front().text);
+    notify(T::StreamTitle{titles_.front().text});
     titles_.pop_front();
   }
   if (!stream_.isOpen() || stream_.rate() <= 0) return;
@@ -308,11 +306,11 @@ void XaudioDecoder::reportProgress(bool force) {
   if (force || (now - lastPosition_ >= kPositionEvery && int(offset) != lastOffset_)) {
     lastPosition_ = now;
     lastOffset_ = int(offset);
-    notify(Kind::Position, int(offset), int(kRange));
+    notify(T::Position{offset, unsigned(kRange)});
   }
   const int second = int(played / stream_.rate());
   if (second != lastSecond_) {
     lastSecond_ = second;
-    notify(Kind::Timecode, second / 3600, (second % 3600) / 60, second % 60, 0);
+    notify(T::Timecode{second / 3600, (second % 3600) / 60, second % 60, 0});
   }
 }

@@ -44,8 +44,7 @@ class XaudioDecoder {
   std::chrono::milliseconds idleWait() const;
   void reportProgress(bool force);
   int64_t playedFrames() const;
-  void notify(TXaudioPlayer::Notification::Kind k, int a = 0, int b = 0, int c = 0, int d = 0,
-              const QString& text = QString());
+  void notify(TXaudioPlayer::Event event);
   // A stream: what it tells once its sound is known, and its titles.
   void takeStreamNews();
   // A stream is heard once enough is buffered to ride out the network's
