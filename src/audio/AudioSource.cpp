@@ -1,6 +1,7 @@
 #include "audio/AudioSource.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 bool AudioSource::waitFlushed(int timeoutMs) {
@@ -10,6 +11,14 @@ bool AudioSource::waitFlushed(int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+uint64_t AudioSource::dropBuffered(int timeoutMs) {
+  if (ring_.availableFrames() > 0) {
+    requestFlush();
+    if (!waitFlushed(timeoutMs)) std::fprintf(stderr, "korvo: the sound output did not take a flush in time\n");
+  }
+  return consumedFrames();
 }
 
 size_t AudioSource::pull(float* frames, size_t count) {

@@ -32,6 +32,14 @@ class AudioSource {
   void requestFlush() { flush_.store(true, std::memory_order_release); }
   bool flushPending() const { return flush_.load(std::memory_order_acquire); }
   bool waitFlushed(int timeoutMs);
+  // Producer side: drops what is buffered and waits for the consumer to
+  // have done so (at most timeoutMs; a time-out is said on stderr). Returns
+  // the consumed count what is heard next is counted from. An output that
+  // has stopped pulling (a lost device) leaves the flush pending, and the
+  // producer writes nothing while flushPending(), since the consumer would
+  // drop the new frames with the old ones. Only the producer writes the
+  // ring: when it holds nothing there is nothing to drop, and no waiting.
+  uint64_t dropBuffered(int timeoutMs = 500);
 
   // Frames the mixer has taken from this source since it was made: what has
   // been heard, but for the output's latency (Mixer::outputLatencyFrames).

@@ -169,13 +169,12 @@ void SourceFeeder::run(const char* threadName) {
     }
     if (flushWanted_) {
       flushWanted_ = false;
-      if (source_ && source_->ring().availableFrames() > 0) {
-        source_->requestFlush();
+      if (source_) {
         lock.unlock();
-        source_->waitFlushed(500);
+        const uint64_t base = source_->dropBuffered();
         lock.lock();
+        consumedAtBase_ = base;
       }
-      if (source_) consumedAtBase_ = source_->consumedFrames();
       continue;
     }
     if (seekWanted_) {

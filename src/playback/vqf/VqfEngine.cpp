@@ -100,11 +100,7 @@ uint64_t VqfEngine::hostHeard(void* context) noexcept {
 
 void VqfEngine::hostFlush(void* context) noexcept {
   auto* e = static_cast<VqfEngine*>(context);
-  if (e->source_->ring().availableFrames() > 0) {
-    e->source_->requestFlush();
-    e->source_->waitFlushed(500);
-  }
-  e->heardBase_ = e->source_->consumedFrames();
+  e->heardBase_ = e->source_->dropBuffered();
 }
 
 void VqfEngine::hostSetActive(void* context, int active) noexcept {

@@ -222,15 +222,7 @@ void XaudioDecoder::gateStream() {
 }
 
 void XaudioDecoder::flushOutput() {
-  // Only this thread writes the ring: when it holds nothing there is
-  // nothing to drop, and no need to wait for the output's next pull.
-  if (source_->ring().availableFrames() > 0) {
-    source_->requestFlush();
-    // An output that has stopped pulling (a lost device) leaves the flush
-    // pending: fill() writes nothing until it is done, since the consumer
-    // would drop the new frames with the old ones.
-    if (!source_->waitFlushed(500)) qWarning("korvo: the sound output did not take a flush in time");
-  }
+  source_->dropBuffered();  // fill() writes nothing while the flush is pending
   pending_.clear();
   pendingAt_ = 0;
 }
