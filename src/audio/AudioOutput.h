@@ -29,3 +29,21 @@ class DeviceUse {
   virtual ~DeviceUse() = default;
   virtual void setDeviceNeeded(const void* user, bool needed) = 0;
 };
+
+// One user's need of the device, told only when it changes: a stop on a
+// stopped player sends the device nothing. device may be null (tests, no
+// device managed). The owner's thread only.
+class DeviceClaim {
+ public:
+  DeviceClaim(DeviceUse* device, const void* user) : device_(device), user_(user) {}
+  void set(bool needed) {
+    if (!device_ || needed_ == needed) return;
+    needed_ = needed;
+    device_->setDeviceNeeded(user_, needed);
+  }
+
+ private:
+  DeviceUse* device_;
+  const void* user_;
+  bool needed_ = false;  // what the device was last told
+};

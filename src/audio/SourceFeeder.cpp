@@ -14,7 +14,7 @@ constexpr size_t kChunkFrames = 4096;
 }
 
 SourceFeeder::SourceFeeder(Mixer* mixer, DeviceUse* device, MixerLine line, const char* threadName)
-    : mixer_(mixer), device_(device), threadName_(threadName) {
+    : mixer_(mixer), device_(device, this), threadName_(threadName) {
   // Half a second of buffer, like the MPEG player's, so stops and seeks are
   // heard at once.
   if (mixer_) source_ = mixer_->addSource(line, Mixer::kRate / 2, &sourceError_);
@@ -27,7 +27,7 @@ SourceFeeder::~SourceFeeder() {
   }
   wake_.notify_one();
   if (thread_.joinable()) thread_.join();
-  tellDevice(false);
+  device_.set(false);
   if (mixer_) mixer_->removeSource(source_);
 }
 
@@ -67,7 +67,7 @@ void SourceFeeder::play() {
     playing_ = true;
     if (source_) source_->setActive(true);
   }
-  tellDevice(true);
+  device_.set(true);
   wake_.notify_one();
 }
 
@@ -77,14 +77,7 @@ void SourceFeeder::pause() {
     playing_ = false;
     if (source_) source_->setActive(false);
   }
-  tellDevice(false);
-}
-
-void SourceFeeder::tellDevice(bool needed) {
-  // Only changes go out: a stop on a stopped player sends the device nothing.
-  if (!device_ || deviceNeeded_ == needed) return;
-  deviceNeeded_ = needed;
-  device_->setDeviceNeeded(this, needed);
+  device_.set(false);
 }
 
 void SourceFeeder::seek(int64_t frame) {

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "audio/AudioOutput.h"
 #include "audio/AudioSource.h"
 
-class DeviceUse;
 class Mixer;
 
 // What a player decodes: interleaved stereo float at Mixer::kRate, frame
@@ -68,11 +68,9 @@ class SourceFeeder {
   void run(const char* threadName);
   // Under m_: what is heard from now on starts at frame.
   void restartAt(int64_t frame);
-  void tellDevice(bool needed);
 
   Mixer* mixer_;
-  DeviceUse* device_;
-  bool deviceNeeded_ = false;  // what the device was last told; owner's thread
+  DeviceClaim device_;  // owner's thread
   AudioSource* source_ = nullptr;
   QString sourceError_;
 

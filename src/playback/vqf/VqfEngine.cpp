@@ -4,7 +4,7 @@
 #include "audio/Mixer.h"
 #include "playback/vqf/VqfBinding.h"
 
-VqfEngine::VqfEngine(Mixer* mixer, DeviceUse* device) : mixer_(mixer), device_(device) {
+VqfEngine::VqfEngine(Mixer* mixer, DeviceUse* device) : mixer_(mixer), device_(device, this) {
   // Half a second of buffer, as the other players have, so a stop is heard
   // at once.
   if (mixer_) source_ = mixer_->addSource(MixerLine::WaveOut, Mixer::kRate / 2, &sourceError_);
@@ -21,15 +21,10 @@ VqfEngine::VqfEngine(Mixer* mixer, DeviceUse* device) : mixer_(mixer), device_(d
 VqfEngine::~VqfEngine() {
   // The library must let go of the host before the source goes.
   if (started_) VqfBinding::VqfStop();
-  needDevice(false);
+  device_.set(false);
   if (mixer_ && source_) mixer_->removeSource(source_);
 }
 
-void VqfEngine::needDevice(bool needed) {
-  if (!device_ || deviceNeeded_ == needed) return;
-  deviceNeeded_ = needed;
-  device_->setDeviceNeeded(this, needed);
-}
 
 bool VqfEngine::start(const QString& path) {
   error_.clear();
@@ -49,11 +44,11 @@ bool VqfEngine::start(const QString& path) {
     std::lock_guard<std::mutex> lock(reportLock_);
     report_.clear();
   }
-  needDevice(true);
+  device_.set(true);
   VqfBinding::VqfStart(path, &host_);
   std::lock_guard<std::mutex> lock(reportLock_);
   if (!report_.isEmpty()) {
-    needDevice(false);
+    device_.set(false);
     error_ = name + ": " + report_;
     return false;
   }
@@ -63,19 +58,19 @@ bool VqfEngine::start(const QString& path) {
 
 void VqfEngine::pause() {
   VqfBinding::VqfPause();
-  needDevice(false);
+  device_.set(false);
 }
 
 void VqfEngine::resume() {
   if (!started_) return;
-  needDevice(true);
+  device_.set(true);
   VqfBinding::VqfRestart();
 }
 
 void VqfEngine::stop() {
   VqfBinding::VqfStop();
   started_ = false;
-  needDevice(false);
+  device_.set(false);
 }
 
 bool VqfEngine::takeEnd() {

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <mutex>
 
+#include "audio/AudioOutput.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/vqf/lib/VqfApi.h"
 
 class AudioSource;
-class DeviceUse;
 class Mixer;
 
 // VQF items for the controller, played by the VQF decoder library through
@@ -42,10 +42,9 @@ class VqfEngine : public PlaybackEngine {
   static void hostFlush(void* context) noexcept;
   static void hostSetActive(void* context, int active) noexcept;
   static void hostReport(void* context, const char* message) noexcept;
-  void needDevice(bool needed);
 
   Mixer* mixer_;
-  DeviceUse* device_;
+  DeviceClaim device_;
   AudioSource* source_ = nullptr;
   QString sourceError_;
   VqfHost host_{};
@@ -56,6 +55,5 @@ class VqfEngine : public PlaybackEngine {
   QString path_;
   QString error_;
   bool started_ = false;
-  bool deviceNeeded_ = false;
   bool endTold_ = false;
 };
