@@ -125,91 +125,107 @@ void SourceFeeder::run(const char* threadName) {
   // or the naps, not the producer, would set the pace.
   std::chrono::microseconds nap(20000);
   for (;;) {
-    const auto roomToFill = [this] {
-      return playing_ && !ended_ && source_ && source_->ring().freeFrames() >= source_->ring().capacityFrames() / 4;
-    };
-    const auto woken = [&] { return quit_ || swap_ || flushWanted_ || seekWanted_ || roomToFill(); };
-    // A player that is not producing (stopped, paused, at its end) sleeps
-    // until it is told something: every change of state wakes it.
-    const auto producing = [&] { return playing_ && !ended_ && producer_ && source_; };
-    if (producing())
-      wake_.wait_for(lock, nap, woken);
-    else
-      wake_.wait(lock, [&] { return woken() || producing(); });
-    if (source_) {
-      const size_t buffered = source_->ring().availableFrames();
-      nap = std::chrono::microseconds(buffered == 0                                      ? 0
-                                      : buffered < source_->ring().capacityFrames() / 4 ? 200
-                                                                                         : 20000);
-    }
+    nap = waitForWork(lock, nap);
     if (quit_) break;
     if (swap_) {
-      swap_ = false;
-      std::unique_ptr<FrameProducer> old = std::move(producer_);
-      producer_ = std::move(incoming_);
-      const bool nothingNow = old && !producer_;
-      lock.unlock();
-      old.reset();  // may close a device: not under the lock
-#ifdef __GLIBC__
-      // Let go for good (another engine plays now): a synth's SoundFont
-      // is many megabytes in small blocks, which the allocator would keep
-      // for the rest of the run. On this thread, which has nothing to make
-      // now; the audio callback takes no allocator lock.
-      if (nothingNow) malloc_trim(0);
-#endif
-      lock.lock();
-      continue;
-    }
-    if (flushWanted_) {
-      flushWanted_ = false;
-      if (source_) {
-        lock.unlock();
-        const uint64_t base = source_->dropBuffered();
-        lock.lock();
-        consumedAtBase_ = base;
-      }
-      continue;
-    }
-    if (seekWanted_) {
-      seekWanted_ = false;
-      const int64_t target = seekTarget_;
-      const uint64_t g = generation_;
-      lock.unlock();
-      const int64_t landed = producer_ ? producer_->seek(target) : 0;
-      lock.lock();
-      if (g == generation_ && landed != target) {
-        baseFrame_ = cursor_ = landed;
-        if (source_) consumedAtBase_ = source_->consumedFrames();
-      }
-      continue;
-    }
-    if (!playing_ || ended_ || !producer_ || !source_) continue;
-    // Fill the ring in chunks; the lock is let go while the producer reads.
-    while (playing_ && !ended_ && !quit_ && !swap_ && !flushWanted_ && !seekWanted_ &&
-           source_->ring().freeFrames() >= kChunkFrames) {
-      const uint64_t g = generation_;
-      size_t want = kChunkFrames;
-      if (end_ >= 0) want = size_t(std::clamp<int64_t>(end_ - cursor_, 0, int64_t(kChunkFrames)));
-      lock.unlock();
-      size_t n = 0;
-      if (want > 0) {
-        try {
-          n = producer_->read(buf.data(), want);
-        } catch (...) {
-          n = 0;  // a producer that throws has ended
-        }
-      }
-      lock.lock();
-      if (g != generation_) break;  // sought or stopped meanwhile: these frames no longer count
-      if (n == 0) {
-        ended_ = true;
-        break;
-      }
-      source_->ring().write(buf.data(), n);
-      cursor_ += int64_t(n);
+      swapProducer(lock);
+    } else if (flushWanted_) {
+      dropBuffered(lock);
+    } else if (seekWanted_) {
+      seekProducer(lock);
+    } else if (playing_ && !ended_ && producer_ && source_) {
+      fillRing(lock, buf);
     }
   }
   std::unique_ptr<FrameProducer> old = std::move(producer_);
   std::unique_ptr<FrameProducer> pending = std::move(incoming_);
   lock.unlock();
+}
+
+std::chrono::microseconds SourceFeeder::waitForWork(std::unique_lock<std::mutex>& lock,
+                                                    std::chrono::microseconds nap) {
+  const auto roomToFill = [this] {
+    return playing_ && !ended_ && source_ && source_->ring().freeFrames() >= source_->ring().capacityFrames() / 4;
+  };
+  const auto woken = [&] { return quit_ || swap_ || flushWanted_ || seekWanted_ || roomToFill(); };
+  // A player that is not producing (stopped, paused, at its end) sleeps
+  // until it is told something: every change of state wakes it.
+  const auto producing = [&] { return playing_ && !ended_ && producer_ && source_; };
+  if (producing())
+    wake_.wait_for(lock, nap, woken);
+  else
+    wake_.wait(lock, [&] { return woken() || producing(); });
+  if (!source_) return nap;
+  const size_t buffered = source_->ring().availableFrames();
+  return std::chrono::microseconds(buffered == 0                                      ? 0
+                                   : buffered < source_->ring().capacityFrames() / 4 ? 200
+                                                                                      : 20000);
+}
+
+void SourceFeeder::swapProducer(std::unique_lock<std::mutex>& lock) {
+  swap_ = false;
+  std::unique_ptr<FrameProducer> old = std::move(producer_);
+  producer_ = std::move(incoming_);
+  const bool nothingNow = old && !producer_;
+  lock.unlock();
+  old.reset();  // may close a device: not under the lock
+#ifdef __GLIBC__
+  // Let go for good (another engine plays now): a synth's SoundFont is
+  // many megabytes in small blocks, which the allocator would keep for the
+  // rest of the run. On this thread, which has nothing to make now; the
+  // audio callback takes no allocator lock.
+  if (nothingNow) malloc_trim(0);
+#else
+  (void)nothingNow;
+#endif
+  lock.lock();
+}
+
+void SourceFeeder::dropBuffered(std::unique_lock<std::mutex>& lock) {
+  flushWanted_ = false;
+  if (!source_) return;
+  lock.unlock();
+  const uint64_t base = source_->dropBuffered();
+  lock.lock();
+  consumedAtBase_ = base;
+}
+
+void SourceFeeder::seekProducer(std::unique_lock<std::mutex>& lock) {
+  seekWanted_ = false;
+  const int64_t target = seekTarget_;
+  const uint64_t g = generation_;
+  lock.unlock();
+  const int64_t landed = producer_ ? producer_->seek(target) : 0;
+  lock.lock();
+  if (g == generation_ && landed != target) {
+    baseFrame_ = cursor_ = landed;
+    if (source_) consumedAtBase_ = source_->consumedFrames();
+  }
+}
+
+void SourceFeeder::fillRing(std::unique_lock<std::mutex>& lock, std::vector<float>& buf) {
+  // In chunks; the lock is let go while the producer reads.
+  while (playing_ && !ended_ && !quit_ && !swap_ && !flushWanted_ && !seekWanted_ &&
+         source_->ring().freeFrames() >= kChunkFrames) {
+    const uint64_t g = generation_;
+    size_t want = kChunkFrames;
+    if (end_ >= 0) want = size_t(std::clamp<int64_t>(end_ - cursor_, 0, int64_t(kChunkFrames)));
+    lock.unlock();
+    size_t n = 0;
+    if (want > 0) {
+      try {
+        n = producer_->read(buf.data(), want);
+      } catch (...) {
+        n = 0;  // a producer that throws has ended
+      }
+    }
+    lock.lock();
+    if (g != generation_) return;  // sought or stopped meanwhile: these frames no longer count
+    if (n == 0) {
+      ended_ = true;
+      return;
+    }
+    source_->ring().write(buf.data(), n);
+    cursor_ += int64_t(n);
+  }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "audio/AudioOutput.h"
 #include "audio/AudioSource.h"
@@ -66,6 +68,13 @@ class SourceFeeder {
 
  private:
   void run(const char* threadName);
+  // The steps of the thread's loop, each called with m_ held (and free to
+  // let it go while it waits for the producer or the output).
+  std::chrono::microseconds waitForWork(std::unique_lock<std::mutex>& lock, std::chrono::microseconds nap);
+  void swapProducer(std::unique_lock<std::mutex>& lock);
+  void dropBuffered(std::unique_lock<std::mutex>& lock);
+  void seekProducer(std::unique_lock<std::mutex>& lock);
+  void fillRing(std::unique_lock<std::mutex>& lock, std::vector<float>& buf);
   // Under m_: what is heard from now on starts at frame.
   void restartAt(int64_t frame);
 
