@@ -1,5 +1,7 @@
 #include "audio/SourceFeeder.h"
 
+#include <exception>
+
 #include <malloc.h>
 #include <pthread.h>
 
@@ -39,6 +41,7 @@ void SourceFeeder::restartAt(int64_t frame) {
   baseFrame_ = frame;
   if (source_) consumedAtBase_ = source_->consumedFrames();
   ended_ = false;
+  endError_.clear();
   flushWanted_ = true;
   ++generation_;
   wake_.notify_one();
@@ -105,6 +108,11 @@ int64_t SourceFeeder::position() const {
   std::lock_guard<std::mutex> lock(m_);
   if (!source_) return baseFrame_;
   return baseFrame_ + int64_t(source_->consumedFrames() - consumedAtBase_);
+}
+
+QString SourceFeeder::endError() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return endError_;
 }
 
 bool SourceFeeder::finished() const {
@@ -212,17 +220,22 @@ void SourceFeeder::fillRing(std::unique_lock<std::mutex>& lock, std::vector<floa
     if (end_ >= 0) want = size_t(std::clamp<int64_t>(end_ - cursor_, 0, int64_t(kChunkFrames)));
     lock.unlock();
     size_t n = 0;
+    QString broke;
     if (want > 0) {
+      // A producer that throws has ended, and says why.
       try {
         n = producer_->read(buf.data(), want);
+      } catch (const std::exception& e) {
+        broke = QStringLiteral("the sound could not be read on (%1)").arg(QString::fromLocal8Bit(e.what()));
       } catch (...) {
-        n = 0;  // a producer that throws has ended
+        broke = QStringLiteral("the sound could not be read on");
       }
     }
     lock.lock();
     if (g != generation_) return;  // sought or stopped meanwhile: these frames no longer count
     if (n == 0) {
       ended_ = true;
+      endError_ = broke;
       return;
     }
     source_->ring().write(buf.data(), n);

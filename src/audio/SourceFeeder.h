@@ -65,6 +65,8 @@ class SourceFeeder {
   int64_t position() const;
   // Everything up to the end (or the producer's last frame) has been heard.
   bool finished() const;
+  // Why the producer ended before its end: it threw ("" when it did not).
+  QString endError() const;
 
  private:
   void run(const char* threadName);
@@ -91,6 +93,7 @@ class SourceFeeder {
   bool swap_ = false;
   bool hasProducer_ = false;  // what producer_ will be once swapped
   bool playing_ = false, quit_ = false, ended_ = false;
+  QString endError_;
   bool flushWanted_ = false, seekWanted_ = false;
   int64_t seekTarget_ = 0;
   int64_t end_ = -1;

@@ -220,6 +220,13 @@ void PlaybackController::TrackFinished() {
   }
 }
 
+void PlaybackController::itemBroke(const QString& text) {
+  if (laterIfStarting([this, text] { itemBroke(text); })) return;
+  stop();
+  view_.setApplicationTitle(text);
+  view_.ShowTrackName(text);
+}
+
 void PlaybackController::toggleStopAtEnd() {
   stopAtEnd_ = !stopAtEnd_;
   emit flagsChanged();

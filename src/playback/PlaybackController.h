@@ -41,6 +41,9 @@ class PlaybackController : public QObject {
   void next();
   void previous();
   void TrackFinished();
+  // The item broke off before its end: it stops, the list does not move
+  // on, and the user reads why (text) where refusals show.
+  void itemBroke(const QString& text);
   void toggleStopAtEnd();
   void toggleShuffle();
   void toggleRepeat();

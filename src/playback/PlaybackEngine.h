@@ -58,6 +58,9 @@ class PlaybackEngine {
   virtual void seek(int value) = 0;
   // Why the last start failed ("" when it did not).
   virtual QString lastError() const { return QString(); }
+  // Why the item that has just ended stopped before its end (a read that
+  // broke off); "" when it played to its end.
+  virtual QString endError() const { return QString(); }
   // For the position timer: true once when the item has played to its end
   // (the end is taken: a later call is false until the item plays again).
   virtual bool takeEnd() { return seekMaximum() > 0 && position() == seekMaximum(); }

@@ -107,7 +107,11 @@ void SongPosition::TimerSongPosTimer() {
     remaining_ = "-" + QString::asprintf("%.2d:%.2d", left / 60, left % 60);
     view_.setTimeCodeCaption(shownText());
   }
-  if (e->takeEnd()) controller_.TrackFinished();
+  if (!e->takeEnd()) return;
+  if (const QString why = e->endError(); !why.isEmpty())
+    controller_.itemBroke("Cannot Play " + EngineRegistry::fileNamePart(controller_.CurrentPath()) + ": " + why);
+  else
+    controller_.TrackFinished();
 }
 
 void SongPosition::BarSeekHorzStopTracking() {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "audio/Mixer.h"
+#include "audio/SourceFeeder.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -197,6 +200,52 @@ TEST(Mixer, SourcesComeAndGoWhileRendering) {
   done = true;
   output.join();
   EXPECT_EQ(m.sourceCount(), 0);
+}
+
+// A producer that throws (a disc that cannot be read on) ends its item,
+// and the feeder keeps why, for the user; the next item starts clean.
+TEST(SourceFeeder, AProducerThatThrowsEndsItsItemWithTheReason) {
+  struct Breaking : FrameProducer {
+    size_t left = 3000;
+    size_t read(float* out, size_t count) override {
+      if (left == 0) throw std::runtime_error("disc read error");
+      const size_t n = std::min(count, left);
+      std::fill_n(out, n * 2, 0.25f);
+      left -= n;
+      return n;
+    }
+    int64_t seek(int64_t frame) override { return frame; }
+  };
+  Mixer mixer;
+  SourceFeeder feeder(&mixer, nullptr, MixerLine::WaveOut, "test-feeder");
+  const auto playToTheEnd = [&] {
+    std::vector<float> out(512 * 2);
+    for (int i = 0; i < 2000 && !feeder.finished(); ++i) {
+      mixer.render(out.data(), 512);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return feeder.finished();
+  };
+  feeder.load(std::make_unique<Breaking>());
+  feeder.play();
+  ASSERT_TRUE(playToTheEnd());
+  EXPECT_EQ(feeder.endError(), "the sound could not be read on (disc read error)");
+  EXPECT_EQ(feeder.position(), 3000);  // what it gave was heard
+
+  struct Ends : FrameProducer {
+    size_t left = 1000;
+    size_t read(float* out, size_t count) override {
+      const size_t n = std::min(count, left);
+      std::fill_n(out, n * 2, 0.25f);
+      left -= n;
+      return n;
+    }
+    int64_t seek(int64_t frame) override { return frame; }
+  };
+  feeder.load(std::make_unique<Ends>());
+  feeder.play();
+  ASSERT_TRUE(playToTheEnd());
+  EXPECT_TRUE(feeder.endError().isEmpty());
 }
 
 }  // namespace

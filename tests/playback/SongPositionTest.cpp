@@ -131,6 +131,29 @@ TEST(SongPosition, PositionTimerFollowsTheChosenEngine) {
   EXPECT_TRUE(r.position.positionTimerRunning());  // stopped, still read
 }
 
+// An item that breaks off before its end stops there and says why; the
+// list does not move on. One that plays to its end moves it on.
+TEST(SongPosition, AnItemThatBreaksOffSaysWhyAndTheListWaits) {
+  coreApp();
+  PositionRig r;
+  auto* mod = new FakeEngine(EngineKind::ModPlayer);
+  r.controller.setEngine(std::unique_ptr<PlaybackEngine>(mod));
+  const QString a = r.file("a.mod"), b = r.file("b.mod");
+  r.adder.AddMediaOpenDialog({a, b}, true);
+  mod->log.clear();
+  mod->brokeWith = "the sound could not be read on (disc read error)";
+  mod->endNow = true;
+  r.position.TimerSongPosTimer();
+  EXPECT_EQ(r.view.trackName, "Cannot Play a.mod: the sound could not be read on (disc read error)");
+  EXPECT_FALSE(r.controller.IsPlaying());
+  EXPECT_TRUE(mod->log.filter("start").isEmpty()) << mod->log.join(',').toStdString();
+  mod->brokeWith.clear();
+  r.controller.play();
+  mod->endNow = true;
+  r.position.TimerSongPosTimer();
+  EXPECT_EQ(mod->log.filter("start").last(), "start " + b);
+}
+
 // What the desktop's media controls read: the item's own length, never the
 // last MPEG item's while the new one's is still to come, and where a
 // released bar sent it.

@@ -33,6 +33,11 @@ class FakeEngine : public PlaybackEngine {
   void stop() override { log << "stop"; }
   int seekMaximum() const override { return maximum_; }
   int position() const override { return 0; }
+  // The next takeEnd() says the item ended, broken off with brokeWith.
+  bool endNow = false;
+  QString brokeWith;
+  bool takeEnd() override { return std::exchange(endNow, false); }
+  QString endError() const override { return brokeWith; }
   void seek(int value) override { log << QString("seek %1").arg(value); }
 
  private:

@@ -22,6 +22,7 @@ class MediaPlayerEngine : public PlaybackEngine {
   int elapsedSeconds() const override { return position() / 1000; }
   int lengthSeconds() const override { return seekMaximum() / 1000; }
   long long elapsedMs() const override { return std::max(0, position()); }
+  QString endError() const override { return MediaPlayer.endError(); }
 
   TMediaPlayer MediaPlayer;
 
@@ -52,6 +53,7 @@ class CdPlayerEngine : public PlaybackEngine {
   bool takeEnd() override;
   int elapsedSeconds() const override { return position(); }
   int lengthSeconds() const override { return max_; }
+  QString endError() const override { return CDPlayer.endError(); }
 
   TMediaPlayer CDPlayer;
 

@@ -58,6 +58,8 @@ class TMediaPlayer {
   Modes Mode() const;
   // The device is open and has been played up to its end (or EndPos).
   bool atEnd() const;
+  // Why the item ended early ("" when it played to its end).
+  QString endError() const { return feeder_.endError(); }
   const QString& ErrorMessage() const { return error_; }
   // The kind the open chose.
   DeviceTypes openedType() const { return opened_; }

@@ -37,6 +37,7 @@ class ModEngine : public PlaybackEngine {
   int lengthSeconds() const override { return seekMaximum() / 10; }
   long long elapsedMs() const override { return std::max(0, position()) * 100LL; }
   QString lastError() const override { return error_; }
+  QString endError() const override { return player_.endError(); }
 
  private:
   TModPlugPlayer player_;

@@ -237,6 +237,7 @@ void ModPlug_Load(ModPlugPlayer* p, const char* fileName) {
 bool ModPlug_IsReady(ModPlugPlayer* p) { return p && p->ready; }
 
 QString ModPlug_LoadError(ModPlugPlayer* p) { return p ? p->error : QString(); }
+QString ModPlug_EndError(ModPlugPlayer* p) { return p ? p->feeder.endError() : QString(); }
 
 void ModPlug_Play(ModPlugPlayer* p) {
   if (p && p->ready) p->feeder.play();

@@ -38,6 +38,8 @@ void ModPlug_Load(ModPlugPlayer* player, const char* fileName);
 bool ModPlug_IsReady(ModPlugPlayer* player);
 // Why the last load did not make the player ready ("" when it did).
 QString ModPlug_LoadError(ModPlugPlayer* player);
+// Why the song ended before its end ("" when it played to its end).
+QString ModPlug_EndError(ModPlugPlayer* player);
 void ModPlug_Play(ModPlugPlayer* player);
 // Holds the song where it stands; ModPlug_Play goes on from there. (The
 // library renders on demand, so a pause is only the renderer resting.)

@@ -41,6 +41,7 @@ class TModPlugPlayer {
   void UnloadSong();
   // Why the last LoadSong failed.
   QString loadError() const { return ModPlug_LoadError(handle_); }
+  QString endError() const { return ModPlug_EndError(handle_); }
   void PlaySong();
   void PauseSong();
   void StopSong();
